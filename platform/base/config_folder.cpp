@@ -1,7 +1,6 @@
 #include "platform/base/config_folder.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,21 +11,13 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/ini_text.h"
+#include "platform/base/paths.h"
 
 namespace {
 
 const char kMainIni[] = "Orva.ini";
 const char kUserIni[] = "QvUser.ini";
 const char kWinIni[] = "win.ini";
-
-std::string ProgramDataFolder() {
-    if (const char* dir = std::getenv("CALDERINE_BIN_DIR"); dir && *dir) return dir;
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    buffer[n] = '\0';
-    return std::filesystem::path(buffer).parent_path().string();
-}
 
 // Built-in contents for a file the installation ships no default for.
 std::string BuiltInDefault(const std::string& name) {
@@ -73,7 +64,7 @@ bool EnsureConfigFolder(CString* error) {
         if (error) *error = FormatString("Cannot create the configuration folder %s", folder.c_str());
         return false;
     }
-    std::string defaults = ProgramDataFolder() + "/defaults/";
+    std::string defaults = BuildOnExeDirPathName("defaults").str() + "/";
     for (const char* name : {kWinIni, kMainIni, kUserIni}) {
         std::optional<std::string> shipped = ReadFileBytes(defaults + name);
         std::string bytes = Substitute(shipped ? *shipped : BuiltInDefault(name), folder);

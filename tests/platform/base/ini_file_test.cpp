@@ -7,16 +7,27 @@
 #include <vector>
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/list.h"
 #include "platform/base/user_settings_mgr.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+// The section's keys through the framework list, as the dialogs read them.
 struct KeyList {
+    CStringList list;
     std::vector<CString> items;
-    void RemoveAll() { items.clear(); }
-    void AddTail(const CString& s) { items.push_back(s); }
+    void Refresh() {
+        items.clear();
+        for (POSITION pos = list.GetHeadPosition(); pos;) items.push_back(list.GetNext(pos));
+    }
 };
+
+int GetSection(const CIniFile& ini, const char* section, KeyList& keys) {
+    int count = ini.GetSection(section, keys.list);
+    keys.Refresh();
+    return count;
+}
 
 const _INIENTRY kWidth = {"Job", "Width", "-1"};
 const _INIENTRY kFolder = {"Window", "ImageFolder", "none"};
@@ -57,7 +68,7 @@ TEST_F(IniFileTest, NamesIgnoreCaseAndKeepTheirSpelling) {
     ini.PutString("printerports", "lpt1", "b");
     EXPECT_EQ(ini.GetString("PRINTERPORTS", "Lpt1", ""), "b");
     KeyList keys;
-    EXPECT_EQ(ini.GetSection("printerPORTS", keys), 1);
+    EXPECT_EQ(GetSection(ini, "printerPORTS", keys), 1);
     EXPECT_EQ(keys.items[0], "LPT1");
     EXPECT_NE(ReadWholeFile(path).find("[PrinterPorts]"), std::string::npos);
 }
@@ -65,14 +76,14 @@ TEST_F(IniFileTest, NamesIgnoreCaseAndKeepTheirSpelling) {
 TEST_F(IniFileTest, GetSectionListsKeysInFileOrderAndReplacesTheList) {
     WriteWholeFile(path, "; comment\n[Units]\nmm=1\n  inch = 2 \n; note\npt=3\n\n[Other]\nx=1\n");
     KeyList keys;
-    keys.AddTail("stale");
-    EXPECT_EQ(ini.GetSection("Units", keys), 3);
+    keys.list.AddTail("stale");
+    EXPECT_EQ(GetSection(ini, "Units", keys), 3);
     ASSERT_EQ(keys.items.size(), 3u);
     EXPECT_EQ(keys.items[0], "mm");
     EXPECT_EQ(keys.items[1], "inch");
     EXPECT_EQ(keys.items[2], "pt");
     EXPECT_EQ(ini.GetString("Units", "inch", ""), "2");
-    EXPECT_EQ(ini.GetSection("Missing", keys), 0);
+    EXPECT_EQ(GetSection(ini, "Missing", keys), 0);
     EXPECT_TRUE(keys.items.empty());
 
     ini.PutString("Units", "cm", "4");
@@ -80,7 +91,7 @@ TEST_F(IniFileTest, GetSectionListsKeysInFileOrderAndReplacesTheList) {
     std::string text = ReadWholeFile(path);
     EXPECT_NE(text.find("; comment"), std::string::npos) << "comments survive a rewrite";
     EXPECT_EQ(text.find("[Other]"), std::string::npos);
-    ini.GetSection("Units", keys);
+    GetSection(ini, "Units", keys);
     EXPECT_EQ(keys.items.back(), "cm");
 }
 
@@ -99,8 +110,8 @@ TEST_F(IniFileTest, AnyTextSurvivesAsSectionKeyAndValue) {
     }
     // Every key stays one line of its own section.
     KeyList keys;
-    EXPECT_EQ(ini.GetSection("Keys", keys), int(std::size(texts)));
-    EXPECT_EQ(ini.GetSection("Values", keys), 1);
+    EXPECT_EQ(GetSection(ini, "Keys", keys), int(std::size(texts)));
+    EXPECT_EQ(GetSection(ini, "Values", keys), 1);
 }
 
 TEST_F(IniFileTest, NullValueDeletesTheKey) {
@@ -108,7 +119,7 @@ TEST_F(IniFileTest, NullValueDeletesTheKey) {
     ini.PutString("S", "b", "2");
     EXPECT_TRUE(ini.DeleteKey("S", "a"));
     KeyList keys;
-    EXPECT_EQ(ini.GetSection("S", keys), 1);
+    EXPECT_EQ(GetSection(ini, "S", keys), 1);
     EXPECT_EQ(ini.GetString("S", "a", "gone"), "gone");
 }
 
