@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "postscript/dsc_info.h"
 #include "postscript/dsc_token.h"
 
 namespace {
@@ -274,7 +275,7 @@ void CDscParser::FillTypedResources(bool needed, const char* value) {
 }
 
 bool CDscParser::ParseBody() {
-    m_result->m_docKind = m_result->m_plates.empty() ? 0 : 4;
+    m_result->m_docKind = m_result->m_plates.empty() ? kDscPlain : kDscPlates;
     m_depth = 0;
     m_embeddedHeaders = 0;
     int corelCountdown = 0;
@@ -294,7 +295,7 @@ bool CDscParser::ParseBody() {
         } else if (IsAppComment(line)) {
             const char* text = line + 1;
             if (After(text, kAldImageFileName)) {
-                m_result->m_docKind = 3;
+                m_result->m_docKind = kDscOpiImages;
                 if (!ParseOpiObject()) return false;
             } else if (const char* value = After(text, kAldPageBoundingBox)) {
                 CDblRect box;
@@ -318,7 +319,7 @@ bool CDscParser::ParseBodyComment(const char* text) {
     CDscParseResult& r = *m_result;
     const char* v;
     if (After(text, kPolyBrushDataStart)) {
-        r.m_docKind = 2;
+        r.m_docKind = kDscPolyBrush;
         return ParsePolyBrush();
     }
     if ((v = After(text, kBeginBinary)) || (v = After(text, kBeginData))) {

@@ -70,7 +70,8 @@ void CDscScanner::ScanDsc(const char* path, CDscInfo& info) {
 
     info.m_dscLevel = result.m_dscLevel;
     info.m_epsfVersion = result.m_epsfVersion;
-    info.m_docKind = (result.m_docKind >= 1 && result.m_docKind <= 4) ? result.m_docKind : 0;
+    const int kind = result.m_docKind;
+    info.m_docKind = (kind >= kDscOpiComments && kind <= kDscPlates) ? kind : kDscPlain;
     info.m_title = result.m_title;
     info.m_author = result.m_for;
     info.m_copyright = result.m_copyright;
