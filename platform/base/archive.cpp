@@ -159,7 +159,7 @@ CArchive& CArchive::PutRaw(const void* value, std::size_t size) {
 }
 
 CArchive& CArchive::GetRaw(void* value, std::size_t size) {
-    if (m_max - m_cur >= size && m_file && IsLoading()) {
+    if (m_file && IsLoading() && m_max - m_cur >= size) {
         std::memcpy(value, m_buffer.data() + m_cur, size);
         m_cur += size;
     } else if (Read(value, size) != size) {

@@ -370,7 +370,8 @@ TEST(Archive, WideStringsFromOtherWritersLoadAsUtf8) {
 TEST(Archive, WrongDirectionIsRefused) {
     CMemFile file;
     CArchive storing(&file, CArchive::store);
-    BYTE b;
+    BYTE b = 1;
+    storing << b << b;
     try {
         storing >> b;
         ADD_FAILURE();
