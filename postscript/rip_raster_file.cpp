@@ -117,7 +117,8 @@ BOOL CRipRasterFile::ReadHeader() {
     }
     m_itemSize = itemSize;
     BYTE record[kRecordSize];
-    if (m_firstRecord < kHeaderSize || m_firstRecord + kRecordSize > m_fileSize ||
+    // Every row has a record of its own.
+    if (m_firstRecord < kHeaderSize || m_firstRecord + m_rows * kRecordSize > m_fileSize ||
         fseeko(m_file, m_firstRecord, SEEK_SET) != 0 || !ReadBytes(record, kRecordSize)) {
         m_status = ferror(m_file) ? statusFileError : statusNotRaster;
         return FALSE;
@@ -169,8 +170,13 @@ BOOL CRipRasterFile::SeekRow(int row) {
     if (row == m_currentRow - 1 && m_currentBackLink >= 0) return ReadRecord(record, row, m_currentBackLink);
     if (row == m_rows - 1) return ReadRecord(record, row, m_lastRowLink);
     if (!ReadRecord(record, 0, m_firstRecord)) return FALSE;
-    for (int r = 1; r <= row; ++r)
-        if (!ReadRecord(record, r, record.next)) return FALSE;
+    // Records follow each other, so a walk that does not go forward is a damaged chain.
+    int64_t offset = m_firstRecord;
+    for (int r = 1; r <= row; ++r) {
+        if (record.next < offset + kRecordSize) return FALSE;
+        offset = record.next;
+        if (!ReadRecord(record, r, offset)) return FALSE;
+    }
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct RasterBytes {
         s[16] = 0x00;
         s[17] = 0x03;
         s[18] = char(itemSize);
-        memcpy(s.data() + 32, colorTable.data(), colorTable.size());
+        std::copy(colorTable.begin(), colorTable.end(), s.begin() + 32);
         std::vector<uint32_t> offsets;
         uint32_t at = 1056;
         for (const Bytes& row : rows) {
@@ -118,6 +119,7 @@ TEST_F(RipRasterFileTest, OpenChecksHeaderAndFirstRecord) {
         {"item size 4 into 4 bytes", item(4), 4, false, 4, 0},
         {"output pixel size 0", base, 0, false, 0, 4},
         {"width beyond 2^31 - 1", patch(4, {0, 0, 0, 0x80}), 1, false, 1, 4},
+        {"more rows than the file has records for", patch(8, {2, 0, 0, 0}), 1, false, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +275,7 @@ TEST_F(RipRasterFileTest, DamagedRowsFailAndStayFailed) {
         {"truncated literal", good.substr(0, good.size() - 2), {3, 4}},
         {"next link past the end on a walk", link(0, 1, 0xFFFFFFF0u), {2}},
         {"next link into the header on a walk", link(1, 1, 100), {3}},
+        {"next link back to its own record on a walk", link(1, 1, RecordOffset(raster, 1)), {3}},
         {"back link past the end", link(3, 0, 0x7FFFFFFF), {3, 2}},
         {"last-row link past the end", link(0, 0, uint32_t(good.size())), {4}},
         {"row data that never covers the width", [&] {
