@@ -181,7 +181,7 @@ BOOL CRipRasterFile::SeekRow(int row) {
 }
 
 BOOL CRipRasterFile::ReadRow(BYTE* destination, int row, int first, int last, BOOL mirrored) {
-    if (m_status != statusReady || row < 0) return FALSE;
+    if (m_status != statusReady || !m_file || row < 0) return FALSE;
     if (row >= m_rows) return TRUE;
     m_status = statusReadFailed;
     Window window(m_width, first, last, mirrored != 0);

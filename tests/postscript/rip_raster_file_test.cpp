@@ -254,6 +254,9 @@ TEST_F(RipRasterFileTest, EveryAccessOrderReachesTheRightRow) {
     Bytes got(3);
     ASSERT_TRUE(reader.ReadRow(got.data(), 6, 0, 2, FALSE));
     EXPECT_EQ(got, Bytes(3, 7));
+    reader.Close();
+    EXPECT_FALSE(reader.ReadRow(got.data(), 7, 0, 2, FALSE));
+    EXPECT_EQ(reader.GetSize(), CSize(0, 0));
 }
 
 TEST_F(RipRasterFileTest, DamagedRowsFailAndStayFailed) {
