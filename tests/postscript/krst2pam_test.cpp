@@ -1,4 +1,4 @@
-// The krst2pam tool, run as a program on rasters from the writer.
+// krst2pam, run as a program on rasters from the writer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
