@@ -29,6 +29,7 @@ public:
     CResId() = default;                        // none
     CResId(uint16_t ordinal) : m_kind(Kind::Ordinal), m_ordinal(ordinal) {}
     CResId(int ordinal) : CResId(static_cast<uint16_t>(ordinal)) {}
+    CResId(unsigned ordinal) : CResId(static_cast<uint16_t>(ordinal)) {}
     CResId(const char* text);                  // "#123" is the ordinal 123
     CResId(const CString& text) : CResId(text.c_str()) {}
     // A text taken as it stands, without the "#123" rule (names read from a resource).
