@@ -1,5 +1,6 @@
 #include "platform/base/res_chain.h"
 
+#include "platform/base/paths.h"
 #include "platform/base/res_string_table.h"
 
 #include <filesystem>
@@ -56,12 +57,7 @@ std::string ResolveBundlePath(const CString& name, const std::string& folder) {
     return (std::filesystem::path(folder) / (stem + ".res")).string();
 }
 
-std::string DefaultBundleFolder() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "resources";
-    return (exe.parent_path() / "resources").string();
-}
+std::string DefaultBundleFolder() { return BuildOnExeDirPathName("resources").str(); }
 
 bool AfxLoadString(unsigned id, CString& out) { return AfxGetResourceChain().LoadString(id, out); }
 

@@ -40,7 +40,7 @@ CResourceChain& AfxGetResourceChain();
 // (any case, with or without ".dll" or ".res") means "name.res" in the given folder; a name with a
 // folder part is taken as the path of the bundle, with its extension replaced by ".res".
 std::string ResolveBundlePath(const CString& name, const std::string& folder);
-// The bundle folder of the running program: "resources" beside the executable.
+// The bundle folder of the running program: "resources" in its data folder.
 std::string DefaultBundleFolder();
 
 // Strings of the process chain.

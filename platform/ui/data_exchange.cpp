@@ -6,7 +6,6 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/common_controls.h"
 #include "platform/ui/control_widgets.h"
-#include "platform/ui/prompt.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wnd.h"
 #include "resources/common/framework_ids.h"
@@ -42,8 +41,13 @@ CString WidgetText(QWidget* w) { return FromQString(GetWidgetText(w)); }
 void FailMinMax(CDataExchange* pDX, const CString& low, const CString& high, UINT idPrompt) {
     // Loading an out-of-range value is the program's business, not the operator's.
     if (!pDX->m_bSaveAndValidate) return;
-    CString prompt = AfxFormatStrings(LoadResString(idPrompt), {low, high});
-    AfxMessageBox(prompt.c_str(), MB_ICONEXCLAMATION, idPrompt);
+    // The text is the prompt with its inserts; the string id stays with it for the record.
+    CMessageRequest request;
+    request.text = AfxFormatStrings(LoadResString(idPrompt), {low, high});
+    request.stringId = idPrompt;
+    request.type = MB_ICONEXCLAMATION;
+    request.helpId = idPrompt;
+    ShowMessage(request);
     pDX->Fail();
 }
 

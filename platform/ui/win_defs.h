@@ -2,27 +2,18 @@
 // codes, show commands, and the control style bits the template builder reads.
 #pragma once
 
+#include "platform/base/message_service.h"
 #include "platform/base/res_dialog_template.h"
+#include "platform/base/win_types.h"
 
 #include <cstdint>
 
-typedef int BOOL;
-typedef unsigned int UINT;
-typedef uint32_t DWORD;
-typedef uint16_t WORD;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 typedef intptr_t INT_PTR;
 typedef uintptr_t DWORD_PTR;
 typedef uint32_t COLORREF;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 inline WPARAM MAKEWPARAM(unsigned low, unsigned high) { return WPARAM((low & 0xFFFF) | ((high & 0xFFFF) << 16)); }
 inline unsigned LOWORD(uintptr_t v) { return unsigned(v & 0xFFFF); }
@@ -32,11 +23,13 @@ inline unsigned GetRValue(COLORREF c) { return c & 0xFF; }
 inline unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 inline unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
-// Dialog result and standard control ids.
-enum : int {
-    IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDCLOSE = 8,
-    IDHELP = 9,
-};
+// Standard control ids beyond the answers of the message service (IDOK, IDCANCEL, ...).
+#ifndef IDCLOSE
+#define IDCLOSE 8
+#endif
+#ifndef IDHELP
+#define IDHELP 9
+#endif
 
 // Show commands.
 enum : int {

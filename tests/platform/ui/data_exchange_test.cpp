@@ -102,7 +102,7 @@ TEST_F(DataExchangeTest, LoadsControlsAndSavesThemBackOnOK) {
         Press(w, IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(recorder.AskedCount(), 0u);
     EXPECT_EQ(dlg.name, "Banner");
     EXPECT_EQ(dlg.percent, 7);
     EXPECT_EQ(dlg.factor, 0.5);
@@ -119,8 +119,10 @@ TEST_F(DataExchangeTest, RangeFailureKeepsTheDialogOpenAndFocusesTheControl) {
     AfxQueueModalScript([&](CWnd& w) {
         w.SetDlgItemText(1169, "101");
         Press(w, IDOK);
+        std::vector<CMessageRequest> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Please enter a whole number from 0 to 100.");
+        EXPECT_EQ(boxes[0].stringId, UINT(AFX_IDP_PARSE_INT_RANGE));
         EXPECT_EQ(boxes[0].helpId, UINT(AFX_IDP_PARSE_INT_RANGE));
         EXPECT_EQ(boxes[0].type & 0xF0, UINT(MB_ICONEXCLAMATION));
         EXPECT_TRUE(w.IsWindowVisible());
@@ -132,11 +134,14 @@ TEST_F(DataExchangeTest, RangeFailureKeepsTheDialogOpenAndFocusesTheControl) {
         w.SetDlgItemText(1169, "50");
         w.SetDlgItemText(1033, "1,5");
         Press(w, IDOK);
+        boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].stringId, UINT(AFX_IDP_PARSE_REAL));
         EXPECT_EQ(boxes[1].helpId, UINT(AFX_IDP_PARSE_REAL));
         EXPECT_EQ(w.GetSafeHwnd()->focusWidget(), w.GetDlgItemWidget(1033));
         w.SetDlgItemText(1033, "2.5");
         Press(w, IDOK);
+        boxes = Boxes();
         ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[2].text, "Please enter a number from 0.5 to 2.");
         EXPECT_EQ(dlg.factor, 2.5);
@@ -145,7 +150,7 @@ TEST_F(DataExchangeTest, RangeFailureKeepsTheDialogOpenAndFocusesTheControl) {
         Press(w, IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(recorder.AskedCount(), 3u);
     EXPECT_EQ(dlg.percent, 50);
     EXPECT_EQ(dlg.factor, 2.0);
 }

@@ -1,23 +1,17 @@
 // Shared set-up of the window framework's tests: the test bundle in the resource chain, fixed
-// metrics (font base units 6 x 13, system 8 x 16), and a recorder for message boxes.
+// metrics (font base units 6 x 13, system 8 x 16), and the message recorder (OK boxes acknowledged).
 #pragma once
 
 #include "platform/base/res_chain.h"
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/modal_script.h"
-#include "platform/ui/prompt.h"
+#include "platform/base/message_service.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 #include <vector>
-
-struct RecordedBox {
-    CString text;
-    UINT type;
-    UINT helpId;
-};
 
 class UiTest : public ::testing::Test {
 protected:
@@ -29,23 +23,23 @@ protected:
         ASSERT_TRUE(AfxGetResourceChain().AddFile(std::string(CALDERINE_TEST_BUNDLES) + "/ui_many.res", &error))
             << error.c_str();
         AfxSetMetrics(std::make_unique<CFixedMetricsService>());
-        AfxSetMessageBoxSink([this](const CString& text, UINT type, UINT helpId) {
-            boxes.push_back({text, type, helpId});
-            if (answers.empty()) return int(IDOK);
-            int a = answers.front();
-            answers.pop_front();
-            return a;
-        });
+        recorder.AcknowledgeOkBoxes(true);
+        m_previous = SetMessageService(&recorder);
         AfxClearModalScripts();
     }
     void TearDown() override {
         EXPECT_FALSE(AfxHasModalScript()) << "a queued modal script was not used";
         AfxClearModalScripts();
-        AfxSetMessageBoxSink(nullptr);
+        SetMessageService(m_previous);
         AfxSetMetrics(nullptr);
         AfxGetResourceChain().Clear();
     }
 
-    std::vector<RecordedBox> boxes;
-    std::deque<int> answers;
+    // The boxes asked so far.
+    std::vector<CMessageRequest> Boxes() const { return recorder.Asked(); }
+
+    CMessageRecorder recorder;
+
+private:
+    IMessageService* m_previous = nullptr;
 };
