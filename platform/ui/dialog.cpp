@@ -115,25 +115,20 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    m_lpszTemplateName = CResId(nIDTemplate);
     if (!m_nIDHelp) m_nIDHelp = nIDTemplate;
+    return CreateModeless(CResId(nIDTemplate), pParentWnd);
+}
+
+BOOL CDialog::Create(const char* lpszTemplateName, CWnd* pParentWnd) {
+    return CreateModeless(CResId(lpszTemplateName), pParentWnd);
+}
+
+BOOL CDialog::CreateModeless(const CResId& name, CWnd* pParentWnd) {
+    m_lpszTemplateName = name;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     QWidget* host = CreateHost();
     if (!host) return FALSE;
     m_ended = false;
-    if (OnInitDialog()) FocusFirstTabStop();
-    if (GetSafeHwnd() && (m_template.style & WS_VISIBLE)) {
-        PlaceHost(host);
-        host->show();
-    }
-    return TRUE;
-}
-
-BOOL CDialog::Create(const char* lpszTemplateName, CWnd* pParentWnd) {
-    m_lpszTemplateName = CResId(lpszTemplateName);
-    if (pParentWnd) m_pParentWnd = pParentWnd;
-    QWidget* host = CreateHost();
-    if (!host) return FALSE;
     if (OnInitDialog()) FocusFirstTabStop();
     if (GetSafeHwnd() && (m_template.style & WS_VISIBLE)) {
         PlaceHost(host);

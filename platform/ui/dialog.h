@@ -59,6 +59,7 @@ protected:
 private:
     friend class CDialogHost;
     QWidget* CreateHost();
+    BOOL CreateModeless(const CResId& name, CWnd* pParentWnd);
     void PlaceHost(QWidget* host) const;
     void FocusFirstTabStop();
 

@@ -21,12 +21,16 @@ class DialogServiceTest : public UiTest {};
 
 // Runs fn on the modal window once it is up.
 void WhenModal(std::function<void(QWidget*)> fn) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [fn, poll] {
-        if (QWidget* w = QApplication::activeModalWidget()) fn(w);
-        else QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        timer->stop();
+        timer->deleteLater();
+        fn(w);
+    });
+    timer->start();
 }
 
 }  // namespace
