@@ -14,12 +14,15 @@
 
 #include <map>
 
-namespace {
-
 // Lives as a child of a widget: knows the widget's permanent CWnd and owns its temporaries.
 class CWndLink : public QObject {
 public:
     explicit CWndLink(QWidget* widget) : QObject(widget) { setObjectName(Name()); }
+    // The widget is going: its objects let go of it before anything else runs.
+    ~CWndLink() override {
+        if (permanent) permanent->m_hWnd = nullptr;
+        for (auto& entry : temporaries) entry.second->m_hWnd = nullptr;
+    }
     static QString Name() { return QStringLiteral("calderine-wnd-link"); }
     static CWndLink* Of(QWidget* widget, bool create) {
         if (!widget) return nullptr;
@@ -30,8 +33,6 @@ public:
     CWnd* permanent = nullptr;
     std::map<std::type_index, std::unique_ptr<CWnd>> temporaries;
 };
-
-}  // namespace
 
 CWnd::~CWnd() {
     if (m_hWnd) Detach();

@@ -94,6 +94,7 @@ protected:
     QPointer<QWidget> m_hWnd;
 
 private:
+    friend class CWndLink;
     static CWnd* TemporaryOf(QWidget* widget, std::type_index type, CWnd* (*make)());
 };
 

@@ -202,3 +202,38 @@ TEST_F(DataExchangeTest, NumbersInTheCLocale) {
     EXPECT_EQ(FormatDdxDouble(1234567.125), "1234567.125");
     EXPECT_EQ(FormatDdxDouble(1e-20), "1e-20");
 }
+
+namespace {
+
+// A modeless dialog that owns itself: Cancel destroys the window, and the object goes with it.
+class CSelfOwnedDlg : public CExchangeDlg {
+public:
+    explicit CSelfOwnedDlg(bool* gone) : m_gone(gone) {}
+    void OnCancel() override { DestroyWindow(); }
+
+protected:
+    void PostNcDestroy() override {
+        *m_gone = true;
+        delete this;
+    }
+
+private:
+    bool* m_gone;
+};
+
+}  // namespace
+
+TEST_F(DataExchangeTest, ModelessDialogLivesOnAndDeletesItselfWhenClosed) {
+    bool gone = false;
+    auto* dlg = new CSelfOwnedDlg(&gone);
+    ASSERT_TRUE(dlg->Create(100));
+    QPointer<QWidget> host = dlg->GetSafeHwnd();
+    host->show();
+    EXPECT_EQ(Text(*dlg, 1031), "Poster");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host, &esc);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(host->isHidden());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host.isNull());
+}
