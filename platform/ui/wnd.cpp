@@ -1,0 +1,309 @@
+#include "platform/ui/wnd.h"
+
+#include "platform/base/res_chain.h"
+#include "platform/base/res_dlg_init.h"
+#include "platform/ui/control_widgets.h"
+#include "platform/ui/qt_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QScreen>
+
+#include <map>
+
+// Lives as a child of a widget: knows the widget's permanent CWnd and owns its temporaries.
+class CWndLink : public QObject {
+public:
+    explicit CWndLink(QWidget* widget) : QObject(widget) { setObjectName(Name()); }
+    // The widget is going: its objects let go of it before anything else runs.
+    ~CWndLink() override {
+        if (permanent) permanent->m_hWnd = nullptr;
+        for (auto& entry : temporaries) entry.second->m_hWnd = nullptr;
+    }
+    static QString Name() { return QStringLiteral("calderine-wnd-link"); }
+    static CWndLink* Of(QWidget* widget, bool create) {
+        if (!widget) return nullptr;
+        auto* link = widget->findChild<CWndLink*>(Name(), Qt::FindDirectChildrenOnly);
+        if (!link && create) link = new CWndLink(widget);
+        return link;
+    }
+    CWnd* permanent = nullptr;
+    std::map<std::type_index, std::unique_ptr<CWnd>> temporaries;
+};
+
+CWnd::~CWnd() {
+    if (m_hWnd) Detach();
+}
+
+BOOL CWnd::Attach(QWidget* widget) {
+    if (!widget || m_hWnd) return FALSE;
+    CWndLink* link = CWndLink::Of(widget, true);
+    if (link->permanent) return FALSE;
+    link->permanent = this;
+    m_hWnd = widget;
+    return TRUE;
+}
+
+QWidget* CWnd::Detach() {
+    QWidget* widget = m_hWnd.data();
+    if (CWndLink* link = CWndLink::Of(widget, false); link && link->permanent == this) link->permanent = nullptr;
+    m_hWnd = nullptr;
+    return widget;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    return parent ? Attach(parent->GetDlgItemWidget(int(id))) : FALSE;
+}
+
+CWnd* CWnd::FromHandlePermanent(QWidget* widget) {
+    CWndLink* link = CWndLink::Of(widget, false);
+    return link ? link->permanent : nullptr;
+}
+
+CWnd* CWnd::FromHandle(QWidget* widget) {
+    if (!widget) return nullptr;
+    if (CWnd* permanent = FromHandlePermanent(widget)) return permanent;
+    return TemporaryOf(widget, std::type_index(typeid(CWnd)), [] { return new CWnd; });
+}
+
+CWnd* CWnd::TemporaryOf(QWidget* widget, std::type_index type, CWnd* (*make)()) {
+    CWndLink* link = CWndLink::Of(widget, true);
+    auto& slot = link->temporaries[type];
+    if (!slot) {
+        slot.reset(make());
+        slot->m_hWnd = widget;
+    }
+    return slot.get();
+}
+
+int CWnd::GetDlgCtrlID() const { return GetCtrlId(m_hWnd); }
+
+void CWnd::SetDlgCtrlID(int id) {
+    if (m_hWnd) SetCtrlId(m_hWnd, id);
+}
+
+DWORD CWnd::GetStyle() const {
+    if (!m_hWnd) return 0;
+    DWORD style = GetWinStyle(m_hWnd) & ~DWORD(WS_VISIBLE | WS_DISABLED);
+    if (!m_hWnd->isHidden()) style |= WS_VISIBLE;
+    if (m_hWnd->testAttribute(Qt::WA_ForceDisabled)) style |= WS_DISABLED;
+    return style;
+}
+
+QWidget* CWnd::GetDlgItemWidget(int id) const {
+    if (!m_hWnd) return nullptr;
+    for (QObject* o : m_hWnd->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && GetCtrlId(w) == id) return w;
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetParent() const {
+    return m_hWnd ? FromHandle(m_hWnd->parentWidget()) : nullptr;
+}
+
+void CWnd::SetWindowText(const char* text) { SetWidgetText(m_hWnd, ToQString(text)); }
+
+CString CWnd::GetWindowText() const { return FromQString(GetWidgetText(m_hWnd)); }
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    if (!m_hWnd) return FALSE;
+    BOOL wasDisabled = m_hWnd->testAttribute(Qt::WA_ForceDisabled);
+    m_hWnd->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && !m_hWnd->testAttribute(Qt::WA_ForceDisabled); }
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    if (!m_hWnd) return FALSE;
+    BOOL was = !m_hWnd->isHidden();
+    switch (nCmdShow) {
+    case SW_HIDE: m_hWnd->hide(); break;
+    case SW_SHOWMAXIMIZED: m_hWnd->showMaximized(); break;
+    case SW_SHOWMINIMIZED: case SW_MINIMIZE: m_hWnd->showMinimized(); break;
+    case SW_RESTORE: m_hWnd->showNormal(); break;
+    default: m_hWnd->show(); break;
+    }
+    return was;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+
+CWnd* CWnd::SetFocus() {
+    CWnd* old = GetFocus();
+    if (m_hWnd) m_hWnd->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus() {
+    QWidget* w = QApplication::focusWidget();
+    if (!w && QApplication::activeWindow()) w = QApplication::activeWindow()->focusWidget();
+    return FromHandle(w);
+}
+
+void CWnd::GetWindowRect(CRect* rect) const {
+    if (!m_hWnd) return rect->SetRectEmpty();
+    QRect g = m_hWnd->isWindow() ? m_hWnd->frameGeometry() : m_hWnd->geometry();
+    if (!m_hWnd->isWindow() && m_hWnd->parentWidget()) g.moveTopLeft(m_hWnd->parentWidget()->mapToGlobal(g.topLeft()));
+    *rect = FromQRect(g);
+}
+
+void CWnd::GetClientRect(CRect* rect) const {
+    if (!m_hWnd) return rect->SetRectEmpty();
+    *rect = CRect(0, 0, m_hWnd->width(), m_hWnd->height());
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    if (!m_hWnd) return;
+    m_hWnd->setGeometry(x, y, width, height);
+    if (repaint) m_hWnd->update();
+}
+
+void CWnd::ScreenToClient(CPoint* p) const {
+    if (!m_hWnd) return;
+    QPoint q = m_hWnd->mapFromGlobal(QPoint(p->x, p->y));
+    *p = CPoint(q.x(), q.y());
+}
+
+void CWnd::ClientToScreen(CPoint* p) const {
+    if (!m_hWnd) return;
+    QPoint q = m_hWnd->mapToGlobal(QPoint(p->x, p->y));
+    *p = CPoint(q.x(), q.y());
+}
+
+void CWnd::ScreenToClient(CRect* rect) const {
+    CPoint a = rect->TopLeft(), b = rect->BottomRight();
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *rect = CRect(a, b);
+}
+
+void CWnd::ClientToScreen(CRect* rect) const {
+    CPoint a = rect->TopLeft(), b = rect->BottomRight();
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *rect = CRect(a, b);
+}
+
+void CWnd::Invalidate(BOOL) {
+    if (m_hWnd) m_hWnd->update();
+}
+
+void CWnd::UpdateWindow() {
+    if (m_hWnd) m_hWnd->repaint();
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    if (!m_hWnd) return;
+    QWidget* owner = alternateOwner ? alternateOwner->GetSafeHwnd() : m_hWnd->parentWidget();
+    QRect area;
+    if (owner && owner->isVisible()) area = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    QSize size = m_hWnd->size();
+    QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (!m_hWnd->isWindow() && m_hWnd->parentWidget()) topLeft = m_hWnd->parentWidget()->mapFromGlobal(topLeft);
+    m_hWnd->move(topLeft);
+}
+
+void CWnd::SetDlgItemText(int id, const char* text) { SetWidgetText(GetDlgItemWidget(id), ToQString(text)); }
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    text = FromQString(GetWidgetText(GetDlgItemWidget(id)));
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
+    QString text = isSigned ? QString::number(int(value)) : QString::number(value);
+    SetWidgetText(GetDlgItemWidget(id), text);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
+    QString text = GetWidgetText(GetDlgItemWidget(id)).trimmed();
+    bool ok = false;
+    UINT value = 0;
+    if (isSigned) value = UINT(text.toInt(&ok));
+    else value = text.toUInt(&ok);
+    if (translated) *translated = ok;
+    return ok ? value : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
+    if (!b) return;
+    if (auto* box = qobject_cast<QCheckBox*>(b)) {
+        box->setCheckState(check == BST_CHECKED ? Qt::Checked : check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else {
+        b->setChecked(check != BST_UNCHECKED);
+    }
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
+    if (!b) return BST_UNCHECKED;
+    if (auto* box = qobject_cast<QCheckBox*>(b)) {
+        return box->checkState() == Qt::Checked ? BST_CHECKED
+               : box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+    }
+    return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id)
+        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id))) b->setChecked(id == checkId);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
+    for (int id = firstId; id <= lastId; ++id)
+        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id)); b && b->isChecked()) return id;
+    return 0;
+}
+
+BOOL CWnd::ExecuteDlgInit(const CResId& name) {
+    ResBytes data = AfxGetResourceChain().FindData(CResId(RT_DLGINIT), name);
+    // No initial data is success: most dialogs have none.
+    if (data.empty()) return TRUE;
+    std::vector<CDlgInitEntry> entries;
+    if (!ParseDlgInit(data, entries)) return FALSE;
+    BOOL ok = TRUE;
+    for (const CDlgInitEntry& e : entries) {
+        QWidget* w = GetDlgItemWidget(e.controlId);
+        QString text = ToQString(e.text);
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && e.message != DLGINIT_LB_ADDSTRING) {
+            int at = (GetWinStyle(combo) & CBS_SORT)
+                         ? SortedInsertPos(combo->count(), [combo](int i) { return combo->itemText(i); }, text)
+                         : combo->count();
+            combo->insertItem(at, text);
+        } else if (auto* list = qobject_cast<QListWidget*>(w); list && e.message == DLGINIT_LB_ADDSTRING) {
+            int at = (GetWinStyle(list) & LBS_SORT)
+                         ? SortedInsertPos(list->count(), [list](int i) { return list->item(i)->text(); }, text)
+                         : list->count();
+            list->insertItem(at, text);
+        } else {
+            ok = FALSE;
+        }
+    }
+    return ok;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return OnCmdMsg(LOWORD(wParam), int(HIWORD(wParam)), nullptr, nullptr);
+}
+
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    OnDestroy();
+    QWidget* widget = Detach();
+    widget->hide();
+    // The widget may be in the middle of delivering the signal that led here.
+    widget->deleteLater();
+    PostNcDestroy();
+    return TRUE;
+}
