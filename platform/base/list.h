@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-struct __POSITION {};
-typedef __POSITION* POSITION;
+struct CPositionTag {};
+using POSITION = CPositionTag*;
 
 class CObject;
 

@@ -1,11 +1,11 @@
 #include "platform/base/mfx_string.h"
 
+#include "tests/platform/base/scoped_env.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <string>
 
 TEST(CMfxString, PrintsFixedDecimals) {
     struct Case {
@@ -67,37 +67,17 @@ TEST(CMfxString, PrintedValuesReadBack) {
     }
 }
 
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old, m_had = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 TEST(CMfxString, DatesAndTimesInLocalTime) {
     const std::time_t t = 1709647629;  // 2024-03-05 14:07:09 UTC
     {
-        LocalZone zone("UTC0");
+        ScopedEnv zone("TZ", "UTC0");
         EXPECT_EQ(CMfxString::PrintDate(t, 0), "2024-03-05");
         EXPECT_EQ(CMfxString::PrintDate(t, 1), "5 March 2024");
         EXPECT_EQ(CMfxString::PrintTime(t, 0), "14:07");
         EXPECT_EQ(CMfxString::PrintTime(t, 1), "14:07:09");
     }
     {
-        LocalZone zone("XYZ-10");  // ten hours east: the next day
+        ScopedEnv zone("TZ", "XYZ-10");  // ten hours east: the next day
         EXPECT_EQ(CMfxString::PrintDate(t + 3 * 3600, 1), "6 March 2024");
         EXPECT_EQ(CMfxString::PrintTime(t, 1), "00:07:09");
     }

@@ -1,8 +1,9 @@
 #include "platform/base/paths.h"
 
+#include "tests/platform/base/scoped_env.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -52,30 +53,9 @@ TEST(Paths, BuildsNamesWithOneSlash) {
     for (const Case& c : cases) EXPECT_EQ(BuildFileName(c.folder, c.name), c.result) << c.folder << " + " << c.name;
 }
 
-class ScopedBinDir {
-public:
-    explicit ScopedBinDir(const char* value) {
-        if (const char* old = std::getenv("CALDERINE_BIN_DIR")) m_old = old, m_had = true;
-        if (value)
-            setenv("CALDERINE_BIN_DIR", value, 1);
-        else
-            unsetenv("CALDERINE_BIN_DIR");
-    }
-    ~ScopedBinDir() {
-        if (m_had)
-            setenv("CALDERINE_BIN_DIR", m_old.c_str(), 1);
-        else
-            unsetenv("CALDERINE_BIN_DIR");
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 TEST(Paths, ProgramDataFolderFollowsTheEnvironmentElseTheExecutable) {
     {
-        ScopedBinDir bin("/opt/calderine/bin");
+        ScopedEnv bin("CALDERINE_BIN_DIR", "/opt/calderine/bin");
         EXPECT_EQ(GetExeDir(), "/opt/calderine/bin");
         EXPECT_EQ(BuildOnExeDirPathName("plugins"), "/opt/calderine/bin/plugins");
         EXPECT_EQ(BuildOnExeDirPathName("System\\Marks.plt"), "/opt/calderine/bin/System/Marks.plt");
@@ -85,7 +65,7 @@ TEST(Paths, ProgramDataFolderFollowsTheEnvironmentElseTheExecutable) {
     std::string exe(self);
     std::string exeDir = exe.substr(0, exe.rfind('/'));
     for (const char* unset : {(const char*)nullptr, ""}) {  // empty counts as unset
-        ScopedBinDir bin(unset);
+        ScopedEnv bin("CALDERINE_BIN_DIR", unset);
         EXPECT_EQ(GetExeDir(), exeDir.c_str());
         EXPECT_EQ(BuildOnExeDirPathName("PRINT.LOG"), (exeDir + "/PRINT.LOG").c_str());
     }
