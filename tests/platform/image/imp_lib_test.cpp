@@ -48,7 +48,7 @@ struct MemoryFile {
     size_t pos = 0;
     size_t Read(void* out, size_t n) {
         n = std::min(n, bytes.size() - pos);
-        std::memcpy(out, bytes.data() + pos, n);
+        if (n) std::memcpy(out, bytes.data() + pos, n);
         pos += n;
         return n;
     }
