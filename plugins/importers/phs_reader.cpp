@@ -205,7 +205,8 @@ ImageHeader PhsReader::Open(const ImpSource& source) {
         m_map = PixelMap::Direct(m_colour, m_colour, model);
     }
     if (m_jpeg) {
-        Check(d.bits == 8 && d.pad == 0, IMP_ERR_UNSUPPORTED);
+        // The JPEG stream holds the colour channels only.
+        Check(d.bits == 8, IMP_ERR_UNSUPPORTED);
         JpegDecoder jpeg(*m_src, m_dataStart, m_sectionEnd);
         Check(jpeg.ReadHeader());
         Check(jpeg.Width() == d.width && jpeg.Height() == d.height && jpeg.Components() == int(m_colour));
