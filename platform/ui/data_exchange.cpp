@@ -16,6 +16,8 @@
 
 #include <charconv>
 #include <climits>
+#include <limits>
+#include <string>
 #include <cmath>
 
 namespace {
@@ -127,38 +129,30 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     else SetTextIfChanged(w, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+namespace {
+
+// An integer edit: the text must be one whole number within the type's range, else the prompt fails it.
+template <class Int>
+void ExchangeInteger(CDataExchange* pDX, int nIDC, Int& value, UINT idPrompt) {
     QWidget* w = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         long long v = 0;
-        if (!ParseDdxInt(WidgetText(w), v) || v < INT_MIN || v > INT_MAX) FailWithPrompt(pDX, AFX_IDP_PARSE_INT);
-        value = int(v);
+        bool parsed = ParseDdxInt(WidgetText(w), v);
+        bool inRange = v >= (long long)std::numeric_limits<Int>::min() &&
+                       (v <= 0 || (unsigned long long)v <= (unsigned long long)std::numeric_limits<Int>::max());
+        if (!parsed || !inRange)
+            FailWithPrompt(pDX, idPrompt);
+        value = Int(v);
     } else {
-        SetTextIfChanged(w, FormatString("%d", value));
+        SetTextIfChanged(w, CString(std::to_string(value)));
     }
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
-    QWidget* w = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!ParseDdxInt(WidgetText(w), v) || v < LONG_MIN || v > LONG_MAX) FailWithPrompt(pDX, AFX_IDP_PARSE_INT);
-        value = long(v);
-    } else {
-        SetTextIfChanged(w, FormatString("%ld", value));
-    }
-}
+}  // namespace
 
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-    QWidget* w = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!ParseDdxInt(WidgetText(w), v) || v < 0 || v > UINT_MAX) FailWithPrompt(pDX, AFX_IDP_PARSE_UINT);
-        value = UINT(v);
-    } else {
-        SetTextIfChanged(w, FormatString("%u", value));
-    }
-}
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT); }
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { ExchangeInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT); }
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeInteger(pDX, nIDC, value, AFX_IDP_PARSE_UINT); }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     QWidget* w = pDX->PrepareEditCtrl(nIDC);

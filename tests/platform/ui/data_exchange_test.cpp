@@ -155,6 +155,30 @@ TEST_F(DataExchangeTest, RangeFailureKeepsTheDialogOpenAndFocusesTheControl) {
     EXPECT_EQ(dlg.factor, 2.0);
 }
 
+TEST_F(DataExchangeTest, IntegerEditsTakeTheirTypesWholeRange) {
+    CExchangeDlg dlg;
+    AfxQueueModalScript([&](CWnd& w) {
+        // A negative number is an int; the range check then refuses it.
+        w.SetDlgItemText(1169, "-5");
+        Press(w, IDOK);
+        EXPECT_EQ(dlg.percent, -5);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].stringId, UINT(AFX_IDP_PARSE_INT_RANGE));
+        // Past the int range the text is no int at all.
+        w.SetDlgItemText(1169, "2147483648");
+        Press(w, IDOK);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].stringId, UINT(AFX_IDP_PARSE_INT));
+        w.SetDlgItemText(1169, "-2147483648");
+        Press(w, IDOK);
+        EXPECT_EQ(dlg.percent, INT_MIN);
+        w.SetDlgItemText(1169, "9");
+        Press(w, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.percent, 9);
+}
+
 TEST_F(DataExchangeTest, CancelAndEscapeWriteNothing) {
     CExchangeDlg dlg;
     AfxQueueModalScript([&](CWnd& w) {
