@@ -42,6 +42,8 @@ void InitEmptyHeader(IccHeader* header) {
     header->illuminant[2] = 0xD32D;
 }
 
+IMPLEMENT_DYNAMIC(CIccProfile, CObject)
+
 CIccProfile::CIccProfile() { InitEmptyHeader(&m_header); }
 
 int CIccProfile::FindTag(DWORD signature) const {
