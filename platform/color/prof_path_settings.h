@@ -15,6 +15,7 @@
 #include "platform/color/common_settings_base.h"
 
 class CResFile;
+struct _INIENTRY;
 
 // The folders below the profile base folder.
 inline constexpr const char* PROFILE_FOLDER_DOC = "Doc";
@@ -111,7 +112,7 @@ protected:
 
 private:
     // Keeps the name and path of a profile in folder from a path or name, and writes the name.
-    void StoreProfileName(const char* path, const CString& folder, const struct _INIENTRY& entry, CString& name,
+    void StoreProfileName(const char* path, const CString& folder, const _INIENTRY& entry, CString& name,
                           CString& fullPath);
     void LoadUserBundle();
     void Report(unsigned stringId);
