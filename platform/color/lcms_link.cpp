@@ -43,6 +43,12 @@ cmsUInt32Number LcmsFormat(int format, int channels) {
     }
 }
 
+// Precalculated tables finer than lcms2's defaults, where the finer grid still builds quickly: 65 points
+// per input for three inputs, lcms2's high-resolution grid for more.
+cmsUInt32Number PrecalculationFlags(int inputs) {
+    return inputs <= 3 ? cmsFLAGS_GRIDPOINTS(65) : cmsFLAGS_HIGHRESPRECALC;
+}
+
 void SilentErrors(cmsContext, cmsUInt32Number, const char*) {}
 
 }  // namespace
@@ -132,7 +138,7 @@ bool CLcmsLink::BuildChain(int inFormat, int outFormat, Chain& chain) {
     bool atPcs = false;
     if (count == 0 || m_items[0].role != LINK_ROLE_SOURCE) {
         if (inFormat != LINK_FORMAT_LAB) return false;  // device data needs its source profile
-        if (!push(Temporary(cmsCreateLab4ProfileTHR(m_context, nullptr)), mainIntent)) return false;
+        if (!push(Temporary(cmsCreateLab4ProfileTHR(m_context, nullptr)), INTENT_RELATIVE_COLORIMETRIC)) return false;
         chain.inSpace = cmsSigLabData;
         atPcs = true;
     }
@@ -165,7 +171,7 @@ bool CLcmsLink::BuildChain(int inFormat, int outFormat, Chain& chain) {
     chain.endsInPcs = atPcs;
     if (atPcs) {
         if (outFormat != LINK_FORMAT_LAB && outFormat != LINK_FORMAT_GAMUT) return false;  // no destination
-        if (!push(Temporary(cmsCreateLab4ProfileTHR(m_context, nullptr)), mainIntent)) return false;
+        if (!push(Temporary(cmsCreateLab4ProfileTHR(m_context, nullptr)), INTENT_RELATIVE_COLORIMETRIC)) return false;
         chain.outSpace = cmsSigLabData;
     }
     return true;
@@ -190,7 +196,7 @@ BOOL CLcmsLink::Prepare(int inFormat, int inChannels, int outFormat, int outChan
             m_transform = cmsCreateExtendedTransform(
                 m_context, cmsUInt32Number(chain.profiles.size()), chain.profiles.data(), bpc.data(),
                 chain.intents.data(), adaptation.data(), nullptr, 0, LcmsFormat(inFormat, inChannels),
-                LcmsFormat(outFormat, outChannels), 0);
+                LcmsFormat(outFormat, outChannels), PrecalculationFlags(inChannels));
             ok = m_transform != nullptr;
         }
     }

@@ -21,6 +21,7 @@ const double kRgbToXyz[3][3] = {{0.4360747, 0.3850649, 0.1430804},
                                 {0.0139322, 0.0971045, 0.7141733}};
 constexpr double kInkStrength = 0.85;
 constexpr double kBlackStrength = 0.9;
+constexpr double kDotGamma = 2.2;  // reflectance of a channel = (1 - strength × ink)^gamma
 constexpr double kDesaturation = 0.4;  // share of the neutral mixed into every colour
 
 double Clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
@@ -42,8 +43,8 @@ std::array<double, 3> ModelRgbToLab(double r, double g, double b) {
     return {lab.L, lab.a, lab.b};
 }
 
-// Lab to CMYK fractions by the inverse of the model (full grey replacement); colours outside the
-// model's gamut are clipped channel by channel.
+// Lab to CMYK fractions by the inverse of the model without black; colours outside the model's
+// gamut are clipped channel by channel.
 std::array<double, 4> ModelLabToCmyk(const cmsCIELab& lab) {
     cmsCIEXYZ xyz;
     cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
@@ -68,11 +69,9 @@ std::array<double, 4> ModelLabToCmyk(const cmsCIELab& lab) {
     const double mean = (mixed.n[0] + mixed.n[1] + mixed.n[2]) / 3;
     double rgb[3];
     for (int c = 0; c < 3; ++c) rgb[c] = Clamp01((mixed.n[c] - kDesaturation * mean) / (1 - kDesaturation));
-    const double lightest = std::max({rgb[0], rgb[1], rgb[2], 1 - kBlackStrength});
-    const double k = (1 - lightest) / kBlackStrength;
+    // Cyan, magenta and yellow only: the separation is smooth inside the gamut.
     std::array<double, 4> cmyk{};
-    for (int c = 0; c < 3; ++c) cmyk[size_t(c)] = Clamp01((1 - rgb[c] / lightest) / kInkStrength);
-    cmyk[3] = Clamp01(k);
+    for (int c = 0; c < 3; ++c) cmyk[size_t(c)] = Clamp01((1 - std::pow(rgb[c], 1 / kDotGamma)) / kInkStrength);
     return cmyk;
 }
 
@@ -163,7 +162,8 @@ void Save(cmsHPROFILE profile, const std::string& path) {
 
 std::array<double, 3> PrinterModelLab(double c, double m, double y, double k) {
     const double black = 1 - kBlackStrength * k;
-    return ModelRgbToLab((1 - kInkStrength * c) * black, (1 - kInkStrength * m) * black, (1 - kInkStrength * y) * black);
+    auto reflect = [](double ink) { return std::pow(1 - kInkStrength * ink, kDotGamma); };
+    return ModelRgbToLab(reflect(c) * black, reflect(m) * black, reflect(y) * black);
 }
 
 void WriteSrgbProfile(const std::string& path) { Save(cmsCreate_sRGBProfile(), path); }
