@@ -1,5 +1,8 @@
 #include "platform/color/func_8.h"
 
+IMPLEMENT_DYNAMIC(CFunc_8, CObject)
+IMPLEMENT_DYNAMIC(CInversFunc_8, CFunc_8)
+
 BOOL CFunc_8::Inv(const BYTE*, BYTE*) const { return FALSE; }
 
 void CFunc_8::TrnRow(const BYTE* in, BYTE* out, size_t count) const {

@@ -1,22 +1,27 @@
 // CFunc_8: a colour function on 8-bit values (Trn forward, Inv backward, non-zero on success), with a
 // row form so that row loops make one virtual call per row; and CInversFunc_8, a function read
-// backwards.
+// backwards. Colour tables of this family are stored in archives (docs/formats/mft.md).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
+#include "platform/base/runtime_class.h"
 #include "platform/base/win_types.h"
 
-class CFunc_8 {
+class CFunc_8 : public CObject {
+    DECLARE_DYNAMIC(CFunc_8)
+
 public:
-    virtual ~CFunc_8() = default;
+    ~CFunc_8() override = default;
 
     virtual BOOL Trn(const BYTE* in, BYTE* out) const = 0;
     // The base has no inverse.
     virtual BOOL Inv(const BYTE* in, BYTE* out) const;
     // count packed pixels of GetInputs() bytes to packed pixels of GetOutputs() bytes.
     virtual void TrnRow(const BYTE* in, BYTE* out, size_t count) const;
+    // Readies a function read from a file for evaluation; the base has nothing to do.
+    virtual void Prepare() {}
 
     int GetInputs() const { return m_inputs; }
     int GetOutputs() const { return m_outputs; }
@@ -35,6 +40,8 @@ private:
 
 // Trn is the wrapped function's Inv and Inv its Trn.
 class CInversFunc_8 : public CFunc_8 {
+    DECLARE_DYNAMIC(CInversFunc_8)
+
 public:
     // Not owned; must outlive this function.
     explicit CInversFunc_8(const CFunc_8& function);
@@ -47,3 +54,7 @@ private:
     std::unique_ptr<CFunc_8> m_owned;
     const CFunc_8* m_function;
 };
+
+// Reads one stored colour table object (a CMft3_8, CMft4_8 or CFunc_8Tab3Mft, written with
+// WriteObject); the caller owns it. Throws CArchiveException for a damaged or foreign object.
+CArchive& operator>>(CArchive& ar, CFunc_8*& function);

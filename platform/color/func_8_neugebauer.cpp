@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CFunc_8Neugebauer, CFunc_8)
+
 CFunc_8Neugebauer::CFunc_8Neugebauer(const BYTE* corners) : CFunc_8(4, 3) {
     std::memcpy(m_corners, corners, sizeof m_corners);
 }

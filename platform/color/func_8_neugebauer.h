@@ -7,6 +7,8 @@
 #include "platform/color/func_8.h"
 
 class CFunc_8Neugebauer : public CFunc_8 {
+    DECLARE_DYNAMIC(CFunc_8Neugebauer)
+
 public:
     explicit CFunc_8Neugebauer(const BYTE* corners);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CFunc_8Tab, CFunc_8)
+
 CFunc_8Tab::CFunc_8Tab() : CFunc_8(0, 0) {}
 
 CFunc_8Tab::CFunc_8Tab(int channels, const BYTE* tables) : CFunc_8(0, 0) { Define(channels, tables); }

@@ -8,6 +8,8 @@
 #include "platform/color/func_8.h"
 
 class CFunc_8Tab : public CFunc_8 {
+    DECLARE_DYNAMIC(CFunc_8Tab)
+
 public:
     CFunc_8Tab();
     // tables: channels × 256 bytes, channel c at c × 256. channels is 1..kMaxChannels.
@@ -24,6 +26,9 @@ public:
     const BYTE* GetTable(int channel) const { return m_tables.data() + size_t(channel) * 256; }
     const BYTE* GetInverseTable(int channel) const { return m_inverse.data() + size_t(channel) * 256; }
     bool IsIdentity() const;
+
+    // The tables' part of a stored table function: BYTE channel count, then the tables.
+    void Serialize(CArchive& ar) override;
 
 private:
     void BuildInverse();

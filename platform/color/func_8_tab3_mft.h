@@ -12,6 +12,8 @@
 #include "platform/color/mft_8.h"
 
 class CFunc_8Tab3Mft : public CFunc_8 {
+    DECLARE_SERIAL(CFunc_8Tab3Mft)
+
 public:
     CFunc_8Tab3Mft();
     // inputTables 3 × 256 bytes; grid gridPoints^3 × outputs bytes; outputTables outputs × 256 bytes.
@@ -20,7 +22,7 @@ public:
     // False (and the function emptied) for sizes a lut8 table cannot have.
     bool Define(const BYTE* inputTables, int gridPoints, int outputs, const BYTE* grid, const BYTE* outputTables);
     // Prepares the grid for evaluation.
-    void Prepare() { m_table.Prepare(); }
+    void Prepare() override { m_table.Prepare(); }
 
     BOOL Trn(const BYTE* in, BYTE* out) const override;
     void TrnRow(const BYTE* in, BYTE* out, size_t count) const override;
@@ -29,6 +31,9 @@ public:
     const CMft3_8& GetTable() const { return m_table; }
     const CFunc_8Tab& GetOutputTables() const { return m_outputTables; }
     bool IsEmpty() const { return m_table.IsEmpty(); }
+
+    // Input tables, grid and output tables, each in its own stored form.
+    void Serialize(CArchive& ar) override;
 
 private:
     CFunc_8Tab m_inputTables;

@@ -42,6 +42,8 @@ void InitEmptyHeader(IccHeader* header) {
     header->illuminant[2] = 0xD32D;
 }
 
+IMPLEMENT_DYNAMIC(CIccProfile, CObject)
+
 CIccProfile::CIccProfile() { InitEmptyHeader(&m_header); }
 
 int CIccProfile::FindTag(DWORD signature) const {
@@ -79,13 +81,10 @@ bool CIccProfile::Read(const void* data, size_t size) {
 }
 
 bool CIccProfile::ReadFile(const char* path) {
-    std::ifstream file(path ? path : "", std::ios::binary);
-    if (!file) {
-        Read(nullptr, 0);
-        return false;
-    }
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::ifstream file(path ? path : "", std::ios::binary | std::ios::ate);
+    const std::streamoff length = file ? std::streamoff(file.tellg()) : -1;
+    std::vector<BYTE> bytes(length > 0 ? size_t(length) : 0);
+    if (length < 0 || !file.seekg(0) || !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
         Read(nullptr, 0);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/runtime_class.h"
 #include "platform/base/win_types.h"
 
 // The four characters of an ICC signature as the 32-bit number of the file's big-endian word.
@@ -57,10 +58,11 @@ BOOL SwapTagData(void* data, size_t size, int direction);
 // The header of a new, empty profile (version 2.0, "acsp", D50 illuminant, size of header and count).
 void InitEmptyHeader(IccHeader* header);
 
-class CIccProfile {
+class CIccProfile : public CObject {
+    DECLARE_DYNAMIC(CIccProfile)
+
 public:
     CIccProfile();
-    virtual ~CIccProfile() = default;
 
     IccHeader& Header() { return m_header; }
     const IccHeader& Header() const { return m_header; }

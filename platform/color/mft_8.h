@@ -11,6 +11,8 @@
 #include "platform/color/func_8.h"
 
 class CMft_8 : public CFunc_8 {
+    DECLARE_DYNAMIC(CMft_8)
+
 public:
     // False (and nothing changed) unless count equals GetEntryCount().
     BOOL Define(const BYTE* values, size_t count);
@@ -18,7 +20,7 @@ public:
     void GenGridPoint(size_t index, BYTE* inputs) const;
     // Builds the lookup steps for evaluation. The table is prepared whenever its size is set, so calling
     // this again is harmless.
-    void Prepare();
+    void Prepare() override;
 
     BOOL Trn(const BYTE* in, BYTE* out) const override;
     void TrnRow(const BYTE* in, BYTE* out, size_t count) const override;
@@ -34,6 +36,10 @@ public:
 
     // Bytes of the grid of a table of that size, or 0 for a size the class does not take.
     static uint64_t GridBytes(int inputs, int gridPoints, int outputs);
+
+    // The table's part of a stored table: BYTE inputs, BYTE grid points, BYTE outputs, the count of
+    // grid bytes, the grid bytes. Loading refuses another input count or sizes that do not agree.
+    void Serialize(CArchive& ar) override;
 
 protected:
     CMft_8(int inputs, int gridPoints, int outputs);
@@ -54,6 +60,8 @@ private:
 };
 
 class CMft3_8 : public CMft_8 {
+    DECLARE_SERIAL(CMft3_8)
+
 public:
     CMft3_8() : CMft_8(3, 0, 0) {}
     CMft3_8(int gridPoints, int outputs) : CMft_8(3, gridPoints, outputs) {}
@@ -61,6 +69,8 @@ public:
 };
 
 class CMft4_8 : public CMft_8 {
+    DECLARE_SERIAL(CMft4_8)
+
 public:
     CMft4_8() : CMft_8(4, 0, 0) {}
     CMft4_8(int gridPoints, int outputs) : CMft_8(4, gridPoints, outputs) {}

@@ -1,6 +1,7 @@
 #include "platform/color/mdl_color_link.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <cstring>
@@ -67,6 +68,34 @@ std::vector<BYTE> Pixels(int format, int channels) {
         int rest = p;
         for (int c = 0; c < channels; ++c, rest /= steps) pixels.push_back(BYTE(rest % steps * step));
     }
+    return pixels;
+}
+
+// Colours of the test printer's model, as Lab or sRGB pixels.
+std::vector<BYTE> PrintedColours(int format) {
+    std::vector<double> lab;
+    for (double ink : {0.1, 0.3, 0.5, 0.7})
+        for (double other : {0.0, 0.2, 0.6}) {
+            const std::array<double, 3> v = PrinterModelLab(ink, other, 1 - ink, other / 2);
+            lab.insert(lab.end(), v.begin(), v.end());
+        }
+    const size_t count = lab.size() / 3;
+    std::vector<BYTE> pixels(count * 3);
+    if (format == LINK_FORMAT_LAB) {
+        for (size_t p = 0; p < count; ++p) {
+            pixels[3 * p] = BYTE(std::lround(lab[3 * p] * 255 / 100));
+            pixels[3 * p + 1] = BYTE(std::lround(lab[3 * p + 1] + 128));
+            pixels[3 * p + 2] = BYTE(std::lround(lab[3 * p + 2] + 128));
+        }
+        return pixels;
+    }
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr), srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM toRgb = cmsCreateTransform(labProfile, TYPE_Lab_DBL, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                             cmsFLAGS_NOOPTIMIZE);
+    cmsDoTransform(toRgb, lab.data(), pixels.data(), cmsUInt32Number(count));
+    cmsDeleteTransform(toRgb);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(srgb);
     return pixels;
 }
 
@@ -142,21 +171,16 @@ TEST_F(ColorLinkTest, AgreesWithTransicc) {
         {"RGB to six colours", {{"srgb", 1}, {"six", 2}}, LINK_FORMAT_RGB, 3, LINK_FORMAT_NCOLOR, 6, {"-i@srgb", "-o@six", "-t0"}},
         {"Lab proofed on the printer", {{"cmyk", 3}}, LINK_FORMAT_LAB, 3, LINK_FORMAT_LAB, 3,
          {"-i*Lab", "-o*Lab", "-p@cmyk", "-t1", "-m1"}},
+        {"RGB through the printer to the monitor", {{"srgb", 1}, {"cmyk", 3}, {"srgb", 2}}, LINK_FORMAT_RGB, 3,
+         LINK_FORMAT_RGB, 3, {"-i@srgb", "-o@srgb", "-p@cmyk", "-t0", "-m0"}},
     };
     for (const AgreementCase& c : cases) {
         std::unique_ptr<CMdlColorLink> link = Link(c.profiles);
         ASSERT_TRUE(link->Prepare(c.inFormat, c.inChannels, c.outFormat, c.outChannels, 0)) << c.name;
-        std::vector<BYTE> in = Pixels(c.inFormat, c.inChannels);
-        if (c.inFormat == LINK_FORMAT_LAB && c.outFormat == LINK_FORMAT_LAB) {
-            // Proofing moves colours the printer cannot print; compare colours it prints.
-            in.clear();
-            for (double ink : {0.1, 0.3, 0.5, 0.7})
-                for (double other : {0.0, 0.2, 0.6}) {
-                    const std::array<double, 3> lab = PrinterModelLab(ink, other, 1 - ink, other / 2);
-                    in.insert(in.end(), {BYTE(std::lround(lab[0] * 255 / 100)), BYTE(std::lround(lab[1] + 128)),
-                                         BYTE(std::lround(lab[2] + 128))});
-                }
-        }
+        bool proof = false;
+        for (const auto& profile : c.profiles) proof |= profile.second == LINK_ROLE_INTERMEDIATE;
+        // Proofing moves colours the printer cannot print; compare colours it prints.
+        const std::vector<BYTE> in = proof ? PrintedColours(c.inFormat) : Pixels(c.inFormat, c.inChannels);
         const size_t count = in.size() / size_t(c.inChannels);
         std::vector<BYTE> out(count * size_t(c.outChannels));
         link->Transform(in.data(), out.data(), count);
