@@ -69,6 +69,11 @@ public:
     void LabToRgbRow(const BYTE* lab, BYTE* rgb, size_t count) const;
 
 private:
+    // One table object read from the "mft" resource of that name; null unless it is of class Table and
+    // maps inputs to outputs channels.
+    template <class Table>
+    std::unique_ptr<Table> LoadTable(const char* name, int inputs, int outputs);
+
     std::unique_ptr<CUnitTable> m_unitTable;
     std::unique_ptr<CRgbProfile> m_monitorProfile;
     int m_rasterCmyk = 1;

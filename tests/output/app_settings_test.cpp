@@ -52,6 +52,71 @@ TEST_F(AppSettingsTest, StartsInTheConfigurationFolder) {
     EXPECT_EQ(settings.GetPerfTestLevel(), 2);
     EXPECT_EQ(GetPerfTestLevel(), 2);
     SetPerfTestLevel(0);
+
+    // The built-in tables come from the program's bundle.
+    EXPECT_NE(settings.GetRgbToCmykTable(), nullptr);
+    EXPECT_NE(settings.GetCmykToRgbTable(), nullptr);
+    EXPECT_NE(settings.GetLabToCmykTable(), nullptr);
+    EXPECT_NE(settings.GetLabToRgbTable(), nullptr);
+}
+
+TEST_F(AppSettingsTest, BuiltInTablesFollowTheirRules) {
+    settings.Init();
+    ASSERT_NE(settings.GetRgbToCmykTable(), nullptr);
+    // Every 15th value on each axis, against the rules the tables were made from.
+    std::vector<BYTE> rgb, cmyk;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15) rgb.insert(rgb.end(), {BYTE(r), BYTE(g), BYTE(b)});
+    size_t n = rgb.size() / 3;
+    std::vector<BYTE> viaTable(4 * n), viaRule(4 * n), back(3 * n), backRule(3 * n);
+    settings.RgbToCmykRow(rgb.data(), viaTable.data(), n);
+    RgbToCmykFixedRow(rgb.data(), viaRule.data(), n);
+    int worst = 0;
+    for (size_t i = 0; i < viaTable.size(); ++i) worst = std::max(worst, std::abs(viaTable[i] - viaRule[i]));
+    EXPECT_LE(worst, 4);
+
+    settings.CmykToRgbRow(viaRule.data(), back.data(), n);
+    CmykToRgbFixedRow(viaRule.data(), backRule.data(), n);
+    worst = 0;
+    for (size_t i = 0; i < back.size(); ++i) worst = std::max(worst, std::abs(back[i] - backRule[i]));
+    EXPECT_LE(worst, 1);
+
+    // Lab through the tables against lcms2's own Lab -> sRGB (unoptimised): close on average, and on the
+    // neutral axis; a grid cannot follow the clipping at the gamut's edge exactly.
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM xform =
+        cmsCreateTransform(lab, TYPE_Lab_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(xform, nullptr);
+    std::vector<BYTE> labRow;
+    for (int L = 0; L < 256; L += 5)
+        for (int a = 0; a < 256; a += 9)
+            for (int b = 0; b < 256; b += 9) labRow.insert(labRow.end(), {BYTE(L), BYTE(a), BYTE(b)});
+    size_t greys = 0;
+    for (int L = 0; L < 256; ++L, ++greys) labRow.insert(labRow.end(), {BYTE(L), 128, 128});
+    size_t m = labRow.size() / 3;
+    std::vector<BYTE> reference(3 * m), ours(3 * m), cmykOurs(4 * m), cmykReference(4 * m);
+    cmsDoTransform(xform, labRow.data(), reference.data(), cmsUInt32Number(m));
+    cmsDeleteTransform(xform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    RgbToCmykFixedRow(reference.data(), cmykReference.data(), m);
+    settings.LabToRgbRow(labRow.data(), ours.data(), m);
+    settings.LabToCmykRow(labRow.data(), cmykOurs.data(), m);
+    auto compare = [&](const std::vector<BYTE>& got, const std::vector<BYTE>& want, size_t channels) {
+        double sum = 0;
+        int worstGrey = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            int d = std::abs(got[i] - want[i]);
+            sum += d;
+            if (i >= (m - greys) * channels) worstGrey = std::max(worstGrey, d);
+        }
+        EXPECT_LE(sum / double(got.size()), 1.0);
+        EXPECT_LE(worstGrey, 2);
+    };
+    compare(ours, reference, 3);
+    compare(cmykOurs, cmykReference, 4);
 }
 
 TEST(AppSettingsWithoutTables, FixedRulesConvertRgbAndCmyk) {
