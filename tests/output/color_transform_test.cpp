@@ -1,0 +1,347 @@
+#include "output/color_transform.h"
+
+#include "output/app_settings.h"
+#include "output/image_profile.h"
+#include "output/perf_test_level.h"
+#include "output/printer_profile.h"
+#include "output/rgb_profile.h"
+#include "platform/color/mdl_color_link.h"
+#include "tests/platform/color/color_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Source and target kinds of the cases: profiles without files use the built-in routines.
+enum class Src { Rgb, Cmyk, Lab, NColor };
+enum class Dst { None, Rgb, Cmyk, SixColor };
+
+class ColorTransformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = std::make_unique<TempDir>();
+        WriteSrgbProfile(dir->file("srgb.icc"));
+        WriteCmykPrinterProfile(dir->file("printer.icc"));
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    static std::string File(const char* name) { return dir->file(name); }
+
+    static std::unique_ptr<CImageProfile> Source(Src kind, int channels, const std::string& path = "") {
+        auto p = std::make_unique<CImageProfile>();
+        switch (kind) {
+        case Src::Rgb: p->SetRgb(channels); break;
+        case Src::Cmyk: p->SetCmyk(channels); break;
+        case Src::Lab: p->SetLab(channels); break;
+        case Src::NColor: p->SetMultiChannel(channels); break;
+        }
+        if (!path.empty()) {
+            EXPECT_TRUE(p->LoadIccFile(path.c_str())) << path;
+        }
+        return p;
+    }
+
+    static std::unique_ptr<CProfileBase> Target(Dst kind, int inks = 4, const std::string& path = "") {
+        switch (kind) {
+        case Dst::None: return nullptr;
+        case Dst::Rgb: return std::make_unique<CRgbProfile>();
+        case Dst::Cmyk: {
+            auto p = std::make_unique<CPrinterProfile>(inks);
+            if (!path.empty()) {
+                EXPECT_TRUE(p->LoadIccFile(path.c_str())) << path;
+            }
+            return p;
+        }
+        case Dst::SixColor: {
+            auto p = std::make_unique<CPrinterProfile>(inks);
+            p->SetSignature(SIG_6CLR);
+            p->SetExtraChannels(inks - 6);
+            return p;
+        }
+        }
+        return nullptr;
+    }
+
+    // The pixel repeated count times (more than one work chunk).
+    static Bytes Row(const Bytes& pixel, int count) {
+        Bytes row;
+        for (int i = 0; i < count; ++i)
+            row.insert(row.end(), pixel.begin(), pixel.end());
+        return row;
+    }
+
+    static Bytes Run(CColorTransform& t, const Bytes& pixel, int count, BYTE fill = 0xEE) {
+        const Bytes in = Row(pixel, count);
+        Bytes out(std::size_t(count) * std::size_t(t.GetOutputChannelCount()), fill);
+        t.TransformRow(in.data(), out.data(), count);
+        return out;
+    }
+
+    static void ExpectEveryPixel(const Bytes& row, const Bytes& expected, int tolerance = 0) {
+        ASSERT_EQ(row.size() % expected.size(), 0u);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            ASSERT_LE(std::abs(int(row[i]) - int(expected[i % expected.size()])), tolerance)
+                << "byte " << i % expected.size() << " of pixel " << i / expected.size();
+    }
+
+    ScopedConfigHome home;
+    static inline std::unique_ptr<TempDir> dir;
+};
+
+TEST_F(ColorTransformTest, BuiltInRoutineOfEverySourceAndTarget) {
+    const CAppSettings& settings = GetAppSettings();
+    Bytes labRgb(3), labCmyk(4);
+    const Bytes lab = {200, 100, 160};
+    settings.LabToRgbRow(lab.data(), labRgb.data(), 1);
+    settings.LabToCmykRow(lab.data(), labCmyk.data(), 1);
+
+    struct Case {
+        const char* name;
+        Src src;
+        int channels;
+        Bytes pixel;
+        Dst dst;
+        Bytes expected;  // 0xEE: left untouched
+    };
+    const Case cases[] = {
+        {"rgb to rgb", Src::Rgb, 3, {10, 20, 30}, Dst::Rgb, {10, 20, 30}},
+        {"rgb to cmyk", Src::Rgb, 3, {255, 128, 0}, Dst::Cmyk, {0, 127, 255, 0}},
+        {"rgb to 6 colours", Src::Rgb, 3, {255, 128, 0}, Dst::SixColor, {0, 127, 255, 0, 0, 0}},
+        {"cmyk to rgb", Src::Cmyk, 4, {128, 0, 0, 128}, Dst::Rgb, {63, 127, 127}},
+        {"cmyk to cmyk", Src::Cmyk, 4, {1, 2, 3, 4}, Dst::Cmyk, {1, 2, 3, 4}},
+        {"cmyk to 6 colours", Src::Cmyk, 4, {1, 2, 3, 4}, Dst::SixColor, {1, 2, 3, 4, 0, 0}},
+        {"lab to rgb", Src::Lab, 3, lab, Dst::Rgb, labRgb},
+        {"lab to cmyk", Src::Lab, 3, lab, Dst::Cmyk, labCmyk},
+        {"lab to 6 colours", Src::Lab, 3, lab, Dst::SixColor, {labCmyk[0], labCmyk[1], labCmyk[2], labCmyk[3], 0, 0}},
+        {"5 colours to rgb", Src::NColor, 5, {128, 0, 0, 128, 77}, Dst::Rgb, {63, 127, 127}},
+        {"5 colours to cmyk", Src::NColor, 5, {128, 0, 0, 128, 77}, Dst::Cmyk, {128, 0, 0, 128}},
+        {"5 colours to 6 colours", Src::NColor, 5, {1, 2, 3, 4, 5}, Dst::SixColor, {1, 2, 3, 4, 5, 0xEE}},
+        // Without printer profile every source comes out as Lab.
+        {"rgb to lab", Src::Rgb, 3, {255, 255, 255}, Dst::None, {255, 128, 128}},
+        {"cmyk to lab", Src::Cmyk, 4, {0, 0, 0, 0}, Dst::None, {255, 128, 128}},
+        {"5 colours to lab", Src::NColor, 5, {0, 0, 0, 0, 99}, Dst::None, {255, 128, 128}},
+        // A source narrower than CMYK reads no byte of the next pixel.
+        {"2 colours to rgb", Src::NColor, 2, {128, 0}, Dst::Rgb, {127, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(c.src, c.channels);
+        auto target = Target(c.dst, c.dst == Dst::SixColor ? 6 : 4);
+        CColorTransform t(source.get(), target.get(), nullptr, 0);
+        EXPECT_FALSE(t.HasLink());
+        ASSERT_EQ(t.GetOutputChannelCount(), int(c.expected.size()));
+        ExpectEveryPixel(Run(t, c.pixel, 2500), c.expected, c.dst == Dst::None ? 1 : 0);
+    }
+}
+
+TEST_F(ColorTransformTest, LabWithoutAnyProfileStaysLab) {
+    auto source = Source(Src::Lab, 3);
+    CColorTransform t(source.get(), nullptr, nullptr, 0);
+    EXPECT_EQ(t.GetOutFormat(), LINK_FORMAT_LAB);
+    ExpectEveryPixel(Run(t, {200, 100, 160}, 10), {200, 100, 160}, 1);
+}
+
+TEST_F(ColorTransformTest, ExtraChannelsAreCarriedDroppedOrZeroed) {
+    struct Case {
+        const char* name;
+        int sourceChannels;  // RGB plus extras
+        int printerInks;     // CMYK plus extras
+        Bytes pixel;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"alpha to one extra ink", 4, 5, {255, 128, 0, 77}, {0, 127, 255, 0, 77}},
+        {"alpha to plain cmyk", 4, 4, {255, 128, 0, 77}, {0, 127, 255, 0}},
+        {"two extras to three", 5, 7, {255, 128, 0, 11, 22}, {0, 127, 255, 0, 11, 22, 0}},
+        {"no extras to two", 3, 6, {255, 128, 0}, {0, 127, 255, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(Src::Rgb, c.sourceChannels);
+        auto printer = Target(Dst::Cmyk, c.printerInks);
+        CColorTransform t(source.get(), printer.get(), nullptr, 0);
+        ExpectEveryPixel(Run(t, c.pixel, 2500), c.expected);
+    }
+}
+
+TEST_F(ColorTransformTest, ExtraChannelsBesideALink) {
+    auto source = Source(Src::Rgb, 4, File("srgb.icc"));
+    auto printer = Target(Dst::Cmyk, 5, File("printer.icc"));
+    CColorTransform t(source.get(), printer.get(), nullptr, 0);
+    ASSERT_TRUE(t.HasLink());
+
+    const int count = 2500;
+    Bytes rgba, rgb;
+    for (int i = 0; i < count; ++i) {
+        const BYTE px[4] = {BYTE(i * 7), BYTE(i * 13), BYTE(i / 10), BYTE(i)};
+        rgba.insert(rgba.end(), px, px + 4);
+        rgb.insert(rgb.end(), px, px + 3);
+    }
+    Bytes out(std::size_t(count) * 5, 0xEE), bare(std::size_t(count) * 4);
+    t.TransformRow(rgba.data(), out.data(), count);
+
+    auto link = CreateMdlColorLink();
+    ASSERT_TRUE(link->AddProfile(File("srgb.icc").c_str(), LINK_ROLE_SOURCE));
+    ASSERT_TRUE(link->AddProfile(File("printer.icc").c_str(), LINK_ROLE_DESTINATION));
+    ASSERT_TRUE(link->Prepare(LINK_FORMAT_RGB, 3, LINK_FORMAT_CMYK, 4, 0));
+    link->Transform(rgb.data(), bare.data(), std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(out[std::size_t(i) * 5 + std::size_t(k)], bare[std::size_t(i) * 4 + std::size_t(k)]) << i;
+        ASSERT_EQ(out[std::size_t(i) * 5 + 4], BYTE(i)) << i;
+    }
+}
+
+TEST_F(ColorTransformTest, LinkIsBuiltOnlyFromProfileFiles) {
+    struct Case {
+        const char* name;
+        std::string source, printer;
+        bool withPrinter;
+        bool link;
+    };
+    const Case cases[] = {
+        {"both files", File("srgb.icc"), File("printer.icc"), true, true},
+        {"rgb without file to a cmyk printer", "", File("printer.icc"), true, false},
+        {"printer without file", File("srgb.icc"), "", true, false},
+        {"no printer: to Lab", File("srgb.icc"), "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(Src::Rgb, 3, c.source);
+        auto printer = c.withPrinter ? Target(Dst::Cmyk, 4, c.printer) : nullptr;
+        CColorTransform t(source.get(), printer.get(), nullptr, 0);
+        EXPECT_EQ(bool(t.HasLink()), c.link);
+        CColorTransform noLink(source.get(), printer.get(), nullptr, 1);
+        EXPECT_FALSE(noLink.HasLink());
+    }
+    // Without its file the RGB source goes through the fixed rule even to a real printer profile.
+    auto source = Source(Src::Rgb, 3);
+    auto printer = Target(Dst::Cmyk, 4, File("printer.icc"));
+    CColorTransform t(source.get(), printer.get(), nullptr, 0);
+    ExpectEveryPixel(Run(t, {255, 128, 0}, 3), {0, 127, 255, 0});
+}
+
+TEST_F(ColorTransformTest, TransformsWithTheSameProfilesShareOneLink) {
+    auto source = Source(Src::Rgb, 3, File("srgb.icc"));
+    auto printer = Target(Dst::Cmyk, 4, File("printer.icc"));
+    CPrinterProfile emptyProof(4);
+    auto first = std::make_unique<CColorTransform>(source.get(), printer.get(), nullptr, 0);
+    // An intermediate profile object without a file changes nothing.
+    CColorTransform second(source.get(), printer.get(), &emptyProof, 0);
+    ASSERT_TRUE(first->HasLink());
+    ASSERT_TRUE(second.HasLink());
+    const Bytes a = Run(*first, {30, 140, 220}, 4);
+    first.reset();  // released to the cache, still held by the second
+    EXPECT_EQ(Run(second, {30, 140, 220}, 4), a);
+}
+
+// Without printer profile the rows are Lab whether a link could be made or not, and the two agree with
+// lcms2's sRGB to Lab.
+TEST_F(ColorTransformTest, WithoutPrinterRowsAreLabWithAndWithoutLink) {
+    auto withFile = Source(Src::Rgb, 3, File("srgb.icc"));
+    auto withoutFile = Source(Src::Rgb, 3);
+    CColorTransform linked(withFile.get(), nullptr, nullptr, 0);
+    CColorTransform builtIn(withoutFile.get(), nullptr, nullptr, 0);
+    ASSERT_TRUE(linked.HasLink());
+    ASSERT_FALSE(builtIn.HasLink());
+    EXPECT_EQ(linked.GetOutFormat(), LINK_FORMAT_LAB);
+    EXPECT_EQ(builtIn.GetOutFormat(), LINK_FORMAT_LAB);
+
+    const Bytes rgb = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128, 200, 150, 30};
+    const int n = int(rgb.size() / 3);
+    Bytes a(rgb.size()), b(rgb.size()), reference(rgb.size());
+    linked.TransformRow(rgb.data(), a.data(), n);
+    builtIn.TransformRow(rgb.data(), b.data(), n);
+
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM x = cmsCreateTransform(srgb, TYPE_RGB_8, labProfile, TYPE_Lab_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(x, nullptr);
+    cmsDoTransform(x, rgb.data(), reference.data(), cmsUInt32Number(n));
+    cmsDeleteTransform(x);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(srgb);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        EXPECT_LE(std::abs(int(b[i]) - int(reference[i])), 1) << "built-in, byte " << i;
+        EXPECT_LE(std::abs(int(a[i]) - int(reference[i])), 2) << "link, byte " << i;
+    }
+}
+
+TEST_F(ColorTransformTest, NoLinkWithoutPrinterKeepsTheSourceValues) {
+    auto source = Source(Src::Rgb, 3, File("srgb.icc"));
+    CColorTransform t(source.get(), nullptr, nullptr, 1);
+    EXPECT_EQ(t.GetOutFormat(), LINK_FORMAT_RGB);
+    ExpectEveryPixel(Run(t, {30, 140, 220}, 5), {30, 140, 220});
+    BYTE white[3] = {};
+    t.GetWhitePixel(white);
+    EXPECT_EQ(Bytes(white, white + 3), (Bytes{255, 255, 255}));
+}
+
+TEST_F(ColorTransformTest, WhitePixelFillsExactlyTheOutputPixel) {
+    struct Case {
+        const char* name;
+        Dst dst;
+        int inks;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"no printer: Lab", Dst::None, 0, {255, 128, 128}},
+        {"monitor", Dst::Rgb, 3, {255, 255, 255}},
+        {"cmyk", Dst::Cmyk, 4, {0, 0, 0, 0}},
+        {"cmyk and an extra ink", Dst::Cmyk, 5, {0, 0, 0, 0, 0}},
+        {"6 colours on 7 inks", Dst::SixColor, 7, {0, 0, 0, 0, 0, 0, 0}},
+        {"6 colours on 6 inks", Dst::SixColor, 6, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(Src::Rgb, 3);
+        auto target = Target(c.dst, c.inks);
+        CColorTransform t(source.get(), target.get(), nullptr, 0);
+        ASSERT_EQ(t.GetOutputChannelCount(), int(c.expected.size()));
+        Bytes buffer(c.expected.size() + 1, 0xEE);
+        t.GetWhitePixel(buffer.data());
+        Bytes expected = c.expected;
+        expected.push_back(0xEE);  // nothing written beyond the pixel
+        EXPECT_EQ(buffer, expected);
+    }
+}
+
+TEST_F(ColorTransformTest, PerformanceLevelFourLeavesRowsUntouched) {
+    auto source = Source(Src::Rgb, 3);
+    auto printer = Target(Dst::Cmyk, 4);
+    CColorTransform t(source.get(), printer.get(), nullptr, 0);
+    const int saved = GetPerfTestLevel();
+    SetPerfTestLevel(4);
+    const Bytes out = Run(t, {255, 128, 0}, 3);
+    SetPerfTestLevel(saved);
+    ExpectEveryPixel(out, {0xEE});
+    ExpectEveryPixel(Run(t, {255, 128, 0}, 3), {0, 127, 255, 0});
+}
+
+TEST_F(ColorTransformTest, DisplayRows) {
+    auto plain = Source(Src::Rgb, 3);
+    CRgbProfile monitor;
+    CColorTransform copy(plain.get(), &monitor, nullptr, 0);
+    const Bytes bgr = {10, 20, 30, 200, 100, 0};
+    Bytes out(6);
+    copy.TransformDibRow(bgr.data(), out.data(), 2);
+    EXPECT_EQ(out, bgr);
+
+    auto source = Source(Src::Rgb, 3, File("srgb.icc"));
+    ASSERT_TRUE(monitor.LoadIccFile(File("srgb.icc").c_str()));
+    CColorTransform linked(source.get(), &monitor, nullptr, 0);
+    ASSERT_TRUE(linked.HasLink());
+    linked.TransformDibRow(bgr.data(), out.data(), 2);
+    ExpectEveryPixel(out, bgr, 1);  // sRGB to sRGB
+}
+
+}  // namespace
