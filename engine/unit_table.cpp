@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 // The whole text as a number; from_chars never looks at the locale.
 template <class T>
 bool ReadNumber(std::string_view text, T& value) {
@@ -45,7 +37,7 @@ bool CUnitTable::ParseUnit(const char* value, CUnitRecord& unit) {
         size_t comma = text.find(',', start);
         std::string_view part = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
         if (count == 3) return false;
-        parts[count++] = Trimmed(part);
+        parts[count++] = TrimBlanks(part);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

@@ -15,6 +15,14 @@ int Clamp(int value, int low, int high) { return std::max(low, std::min(value, h
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
 int CompareNoCaseAscii(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

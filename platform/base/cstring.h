@@ -77,6 +77,9 @@ private:
 // printf into a new string.
 CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The text without blanks (space, tab, CR, LF) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // ASCII case-insensitive comparison, the rule of section, key and resource names.
 int CompareNoCaseAscii(std::string_view a, std::string_view b);
 bool EqualsNoCaseAscii(std::string_view a, std::string_view b);

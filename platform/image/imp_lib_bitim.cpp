@@ -27,6 +27,23 @@ bool ModelFits(int model, int channels) {
 
 std::uint8_t* RowOfStore(void* context, std::uint32_t row) { return static_cast<CBitmapStore*>(context)->Row(row); }
 
+// Opens the file, or the memory image when there is one, with the importer; IMP_OK with the handle
+// and the image facts.
+int OpenImport(const ImpEntryPoints* entries, const char* path, const std::vector<std::uint8_t>* memory,
+               const std::uint8_t* parms, ImpImageInfo& info, IMPHANDLE& handle) {
+    ImpSource source{};
+    source.size = sizeof(source);
+    source.path = memory ? nullptr : path;
+    source.data = memory ? memory->data() : nullptr;
+    source.dataSize = memory ? memory->size() : 0;
+    source.parms = parms;
+    info = ImpImageInfo{};
+    info.size = sizeof(info);
+    handle = 0;
+    int code = entries->open(&source, &info, &handle);
+    return code == IMP_OK ? IMP_OK : (code ? code : IMP_ERR_INTERNAL);
+}
+
 }  // namespace
 
 struct CImpLibBitim::Bits {
@@ -111,18 +128,11 @@ BOOL CImpLibBitim::CreateFrom(CImpLib* importer, const char* fileName, const voi
         return FALSE;
     }
 
-    ImpSource source{};
-    source.size = sizeof(source);
-    source.path = m_memoryImage ? nullptr : m_fileName.c_str();
-    source.data = m_memoryImage ? m_memoryImage->data() : nullptr;
-    source.dataSize = m_memoryImage ? m_memoryImage->size() : 0;
-    source.parms = m_parms ? m_parms->GetData() : nullptr;
     ImpImageInfo info{};
-    info.size = sizeof(info);
     IMPHANDLE handle = 0;
-    int code = entries->open(&source, &info, &handle);
+    int code = OpenImport(entries, m_fileName.c_str(), m_memoryImage.get(), m_parms ? m_parms->GetData() : nullptr, info, handle);
     if (code != IMP_OK) {
-        m_error = code ? code : IMP_ERR_INTERNAL;
+        m_error = code;
         return FALSE;
     }
     auto profile = std::make_shared<Profile>();
@@ -195,17 +205,10 @@ BOOL CImpLibBitim::OpenBits() {
 int CImpLibBitim::Decode(Bits& bits) const {
     const ImpEntryPoints* entries = m_importer ? m_importer->GetEntryPoints() : nullptr;
     if (!entries) return IMP_ERR_NOIMPORTER;
-    ImpSource source{};
-    source.size = sizeof(source);
-    source.path = m_memoryImage ? nullptr : m_fileName.c_str();
-    source.data = m_memoryImage ? m_memoryImage->data() : nullptr;
-    source.dataSize = m_memoryImage ? m_memoryImage->size() : 0;
-    source.parms = m_parms ? m_parms->GetData() : nullptr;
     ImpImageInfo info{};
-    info.size = sizeof(info);
     IMPHANDLE handle = 0;
-    int code = entries->open(&source, &info, &handle);
-    if (code != IMP_OK) return code ? code : IMP_ERR_INTERNAL;
+    int code = OpenImport(entries, m_fileName.c_str(), m_memoryImage.get(), m_parms ? m_parms->GetData() : nullptr, info, handle);
+    if (code != IMP_OK) return code;
     // The file must still hold the image the header described.
     if (int(info.width) != m_width || int(info.height) != m_height || int(info.channels) != m_channels ||
         info.colorModel != m_colorModel) {

@@ -4,18 +4,6 @@
 #include <charconv>
 #include <string_view>
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 BOOL GetDescRecordField(const char* desc, int index, CString& value) {
     value.Empty();
     if (!desc || index < 0) return FALSE;
@@ -27,7 +15,7 @@ BOOL GetDescRecordField(const char* desc, int index, CString& value) {
         start = bar + 1;
     }
     size_t end = text.find('|', start);
-    value = CString(Trimmed(text.substr(start, end == std::string_view::npos ? end : end - start)));
+    value = CString(TrimBlanks(text.substr(start, end == std::string_view::npos ? end : end - start)));
     return TRUE;
 }
 
