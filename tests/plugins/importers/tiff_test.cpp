@@ -45,7 +45,7 @@ void Pack(const int* values, size_t count, uint16_t bps, std::vector<uint8_t>& o
     }
 }
 
-// Writes samples (width * height * spp values, pixel-interleaved) as described by the spec.
+// Writes samples (width * height * spp values, pixel-interleaved) as the case describes.
 void WriteTiff(const std::string& path, const TiffSpec& s, const std::vector<int>& samples,
                const std::function<void(TIFF*)>& more = {}) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
