@@ -568,6 +568,17 @@ QString TextOf(const char* text, int count) {
     if (!text) return QString();
     return count < 0 ? QString::fromUtf8(text) : QString::fromUtf8(text, count);
 }
+
+// The text as shown when "&" marks the next character (and "&&" stands for "&").
+QString WithoutPrefixes(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        out += text[i];
+    }
+    return out;
+}
 }  // namespace
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const char* text, int count, const int*) {
@@ -667,7 +678,9 @@ int CDC::DrawText(const char* text, int count, CRect* rect, UINT format) {
         if (format & DT_WORDBREAK) {
             rect->bottom = rect->top + bounds.height();
         } else {
-            rect->right = rect->left + fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, str).width();
+            // One line is as wide as its characters' advances, as GetTextExtent measures it.
+            QString shown = (format & DT_NOPREFIX) ? str : WithoutPrefixes(str);
+            rect->right = rect->left + fm.horizontalAdvance(shown);
             rect->bottom = rect->top + bounds.height();
         }
         return bounds.height();

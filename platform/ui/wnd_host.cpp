@@ -125,7 +125,8 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
                 wnd->SendMessage(WM_SETCURSOR, WPARAM(widget), MAKELPARAM(HTCLIENT, int(message)));
         }
         UINT flags = AfxMouseKeyFlags(me->buttons(), me->modifiers());
-        return !Deliver(wnd, message, flags, PointParam(pos));
+        // A window of the framework has had its default processing: nothing goes on to parents.
+        return !Deliver(wnd, message, flags, PointParam(pos)) || hosted;
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
@@ -133,7 +134,7 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
         if ((hosted || wnd->IsFrameWnd()) && !AfxGetInputService().GetCapture())
             wnd->SendMessage(WM_SETCURSOR, WPARAM(widget), MAKELPARAM(hosted ? HTCLIENT : HTBORDER, WM_MOUSEMOVE));
         UINT flags = AfxMouseKeyFlags(me->buttons(), me->modifiers());
-        return !Deliver(wnd, WM_MOUSEMOVE, flags, PointParam(me->position().toPoint()));
+        return !Deliver(wnd, WM_MOUSEMOVE, flags, PointParam(me->position().toPoint())) || hosted;
     }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(e);
@@ -141,7 +142,7 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
         if (delta == 0) return false;
         UINT flags = AfxMouseKeyFlags(we->buttons(), we->modifiers());
         WPARAM wParam = MAKEWPARAM(flags, unsigned(int16_t(delta)));
-        return !Deliver(wnd, WM_MOUSEWHEEL, wParam, PointParam(we->globalPosition().toPoint()));
+        return !Deliver(wnd, WM_MOUSEWHEEL, wParam, PointParam(we->globalPosition().toPoint())) || hosted;
     }
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(e);
@@ -154,7 +155,7 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
         const QString text = ke->text();
         for (char32_t c : text.toUcs4())
             if (c) passChar = Deliver(wnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(c), lParam) && passChar;
-        return !(passDown && passChar);
+        return !(passDown && passChar) || hosted;
     }
     case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(e);
@@ -163,7 +164,7 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
         if (!vk) return false;
         bool alt = (ke->modifiers() & Qt::AltModifier) != 0;
         LPARAM lParam = MAKELPARAM(1, int(UINT(KF_UP | KF_REPEAT) | (alt ? UINT(KF_ALTDOWN) : 0u)));
-        return !Deliver(wnd, (alt || vk == VK_F10) ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lParam);
+        return !Deliver(wnd, (alt || vk == VK_F10) ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lParam) || hosted;
     }
     case QEvent::FocusIn:
         Deliver(wnd, WM_SETFOCUS, 0, 0);

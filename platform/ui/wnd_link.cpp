@@ -43,12 +43,14 @@ CWndLink::CWndLink(QWidget* widget) : QObject(widget), m_widget(widget) {
     g_live[widget] = this;
 }
 
+void CWndLink::Retire() {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    auto it = g_live.find(m_widget);
+    if (it != g_live.end() && it->second == this) g_live.erase(it);
+}
+
 CWndLink::~CWndLink() {
-    {
-        std::lock_guard<std::mutex> lock(g_liveMutex);
-        auto it = g_live.find(m_widget);
-        if (it != g_live.end() && it->second == this) g_live.erase(it);
-    }
+    Retire();
     AfxGetTimerService().StopAll(m_widget);
     for (auto& entry : temporaries) entry.second->m_hWnd = nullptr;
     // The widget went without DestroyWindow: its object lets go of it and may delete itself.
@@ -107,6 +109,7 @@ void AfxDestroyWindowTree(QWidget* root) {
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         if (!*it || !(*it)->permanent) continue;
         CWnd* wnd = (*it)->permanent;
+        (*it)->Retire();
         AfxGetTimerService().StopAll((*it)->Widget());
         AfxOnWindowNcDestroy(wnd);
         (*it)->permanent = nullptr;

@@ -27,6 +27,8 @@ public:
     bool destroyed = false;        // WM_DESTROY has been sent
     std::map<std::type_index, std::unique_ptr<CWnd>> temporaries;
 
+    // The window is destroyed: nothing more can be posted to it.
+    void Retire();
     // Posts a message from any thread; false when the window is gone.
     static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The event type of posted messages.
