@@ -90,10 +90,13 @@ void CMDIChildWnd::SetHandles(CMenu* hMenu, HACCEL hAccel) {
 
 BOOL CMDIChildWnd::DestroyWindow() {
     QPointer<QMdiSubWindow> sub = GetSubWindow();
+    QPointer<QMdiArea> area = m_pMDIFrame ? m_pMDIFrame->GetMdiArea() : nullptr;
     // This object is gone once the frame is destroyed.
     BOOL result = CFrameWnd::DestroyWindow();
     if (sub) {
+        // The MDI frame hears at once that another child (or none) is active.
         sub->hide();
+        if (area) area->removeSubWindow(sub);
         sub->deleteLater();
     }
     return result;

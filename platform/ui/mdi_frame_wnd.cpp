@@ -120,10 +120,11 @@ void CMDIFrameWnd::OnUpdateFrameMenu(CMenu* hMenuAlt) {
 void CMDIFrameWnd::OnSubWindowActivated() {
     if (!m_hWndMDIClient) return;
     QMdiSubWindow* current = m_hWndMDIClient->currentSubWindow();
-    if (current == m_lastActive) return;
+    if (current == m_lastActiveId) return;
     CMDIChildWnd* old = ChildOf(m_lastActive);
     CMDIChildWnd* now = ChildOf(current);
     m_lastActive = current;
+    m_lastActiveId = current;
     HWND oldWindow = old ? old->GetSafeHwnd() : nullptr;
     HWND newWindow = now ? now->GetSafeHwnd() : nullptr;
     if (old) {

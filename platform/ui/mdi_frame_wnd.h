@@ -48,4 +48,5 @@ public:
 
 private:
     QPointer<QMdiSubWindow> m_lastActive;
+    const void* m_lastActiveId = nullptr;   // m_lastActive's address, which outlives it
 };

@@ -42,6 +42,11 @@ namespace {
 CWinApp* g_app = nullptr;
 bool g_idlePending = true;
 bool g_inIdle = false;
+// The quit asked for, and whether the application's loop runs: only that loop is ended (Qt's
+// exit would end every later loop as well, modal ones included).
+bool g_quitPending = false;
+int g_quitCode = 0;
+int g_runDepth = 0;
 
 // Every input event of the window thread, as a message, through PreTranslateMessage first.
 class CInputFilter : public QObject {
@@ -175,6 +180,15 @@ private:
 
 }  // namespace
 
+void PostQuitMessage(int nExitCode) {
+    g_quitPending = true;
+    g_quitCode = nExitCode;
+    if (g_runDepth > 0 && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            if (g_runDepth > 0) QCoreApplication::exit(g_quitCode);
+        }, Qt::QueuedConnection);
+}
+
 void AfxNoteMessageDispatched(UINT message) {
     if (g_inIdle || message == WM_PAINT || message == WM_IDLEUPDATECMDUI || message == WM_SETMESSAGESTRING) return;
     g_idlePending = true;
@@ -233,7 +247,15 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run() {
-    if (QCoreApplication::instance()) m_nExitCode = QApplication::exec();
+    // A quit asked for before the loop began (the main window went in InitInstance) ends it at once.
+    if (g_quitPending) {
+        m_nExitCode = g_quitCode;
+    } else if (QCoreApplication::instance()) {
+        ++g_runDepth;
+        m_nExitCode = QApplication::exec();
+        --g_runDepth;
+    }
+    g_quitPending = false;
     return ExitInstance();
 }
 

@@ -121,10 +121,6 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return target ? AfxCallWndProc(target, message, wParam, lParam) : 0;
 }
 
-void PostQuitMessage(int nExitCode) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [nExitCode] { QCoreApplication::exit(nExitCode); }, Qt::QueuedConnection);
-}
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL) {
     if (m_hWnd) SendToDescendants(m_hWnd, message, wParam, lParam, bDeep != FALSE);
