@@ -13,8 +13,8 @@
 namespace {
 
 std::map<std::string, QCursor*>& Cache() {
-    static std::map<std::string, QCursor*> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, QCursor*>;
+    return *cache;
 }
 
 }  // namespace

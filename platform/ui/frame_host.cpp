@@ -70,6 +70,8 @@ CFrameHost::CFrameHost(QWidget* parent, bool child) : QMainWindow(parent), m_cli
     MarkTitledWidget(this);
 }
 
+bool IsFrameHost(const QWidget* widget) { return qobject_cast<const CFrameHost*>(widget) != nullptr; }
+
 CFrameHost::~CFrameHost() {
     CWndLink* link = CWndLink::Of(this, false);
     if (link && link->permanent) AfxDestroyWindowTree(this);

@@ -355,9 +355,10 @@ BOOL CRgn::DeleteObject() {
 }
 
 CGdiObject* GetStockObject(int index) {
-    static std::map<int, std::unique_ptr<CGdiObject>> stock;
-    auto it = stock.find(index);
-    if (it != stock.end()) return it->second.get();
+    // Kept for the life of the process (fonts must not outlive the Qt application at exit).
+    static auto* stock = new std::map<int, CGdiObject*>;
+    auto it = stock->find(index);
+    if (it != stock->end()) return it->second;
     std::unique_ptr<CGdiObject> object;
     auto brush = [](COLORREF c) { auto b = std::make_unique<CBrush>(); b->CreateSolidBrush(c); return b; };
     auto pen = [](int style, COLORREF c) { auto p = std::make_unique<CPen>(); p->CreatePen(style, 1, c); return p; };
@@ -399,17 +400,17 @@ CGdiObject* GetStockObject(int index) {
     }
     default: return nullptr;
     }
-    CGdiObject* result = object.get();
-    stock[index] = std::move(object);
+    CGdiObject* result = object.release();
+    (*stock)[index] = result;
     return result;
 }
 
 CBrush* GetSysColorBrush(int index) {
-    static std::map<int, std::unique_ptr<CBrush>> brushes;
-    std::unique_ptr<CBrush>& slot = brushes[index];
+    static auto* brushes = new std::map<int, CBrush*>;
+    CBrush*& slot = (*brushes)[index];
     if (!slot) {
-        slot = std::make_unique<CBrush>();
+        slot = new CBrush;
         slot->CreateSolidBrush(GetSysColor(index));
     }
-    return slot.get();
+    return slot;
 }

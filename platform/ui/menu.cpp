@@ -8,17 +8,19 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace {
-
-const char kId[] = "calderineCmdId";
-const char kState[] = "calderineMenuState";
-const char kHooked[] = "calderineMenuHooked";
-
 // Lives as a child of a menu: its permanent and temporary objects, the window that gets its
 // commands, and whether it is being tracked or its bar's menu loop is running.
 class CMenuLink : public QObject {
 public:
     explicit CMenuLink(QMenu* menu) : QObject(menu) { setObjectName(Name()); }
+    // The menu is going: its objects let go of it (it is no longer a QMenu by now).
+    ~CMenuLink() override {
+        if (temporary) temporary->m_hMenu.clear();
+        if (permanent) {
+            permanent->m_hMenu.clear();
+            permanent->m_owned = false;
+        }
+    }
     static QString Name() { return QStringLiteral("calderine-menu-link"); }
     static CMenuLink* Of(const QMenu* menu, bool create) {
         if (!menu) return nullptr;
@@ -32,6 +34,12 @@ public:
     bool tracking = false;
     bool loop = false;
 };
+
+namespace {
+
+const char kId[] = "calderineCmdId";
+const char kState[] = "calderineMenuState";
+const char kHooked[] = "calderineMenuHooked";
 
 QMenu* ParentMenu(const QMenu* menu) { return menu ? qobject_cast<QMenu*>(menu->parent()) : nullptr; }
 

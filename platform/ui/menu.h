@@ -90,6 +90,7 @@ public:
     CWnd* GetOwnerWindow() const;
 
 private:
+    friend class CMenuLink;
     QAction* ItemAt(UINT nPosition, UINT nFlags, QMenu** holder = nullptr) const;
 
     QPointer<QMenu> m_hMenu;

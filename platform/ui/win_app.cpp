@@ -208,6 +208,7 @@ const char* AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_psz
 
 CWinApp::CWinApp(const char* lpszAppName) {
     g_app = this;
+    g_quitPending = false;
     if (lpszAppName) {
         m_appName = lpszAppName;
         m_pszAppName = m_appName.c_str();
@@ -442,14 +443,15 @@ HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return AfxLoadResCursor(CR
 HCURSOR CWinApp::LoadStandardCursor(unsigned idc) const { return AfxLoadStandardCursor(idc); }
 
 QIcon* CWinApp::LoadIcon(UINT nIDResource) const {
-    static std::map<UINT, std::unique_ptr<QIcon>> icons;
-    std::unique_ptr<QIcon>& slot = icons[nIDResource];
+    // Shared and kept for the life of the process, as loaded icons are.
+    static auto* icons = new std::map<UINT, QIcon*>;
+    QIcon*& slot = (*icons)[nIDResource];
     if (!slot) {
         QIcon icon = LoadResIcon(CResId(nIDResource));
         if (icon.isNull()) return nullptr;
-        slot = std::make_unique<QIcon>(icon);
+        slot = new QIcon(icon);
     }
-    return slot.get();
+    return slot;
 }
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
@@ -529,7 +531,10 @@ void AfxInstallMessageHooks() {
     QCoreApplication* qapp = QCoreApplication::instance();
     if (installed || !qapp) return;
     installed = true;
-    qapp->installEventFilter(new CInputFilter);
+    // Owned by the Qt application, which ends it.
+    auto* filter = new CInputFilter;
+    filter->setParent(qapp);
+    qapp->installEventFilter(filter);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qapp, [] { RunIdleIfPending(); });
 }

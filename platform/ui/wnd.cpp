@@ -16,7 +16,14 @@
 
 
 CWnd::~CWnd() {
-    if (m_hWnd) Detach();
+    if (!m_hWnd) return;
+    // A window the framework made for this object goes with it (its OnDestroy and PostNcDestroy
+    // are not called: the object is half gone); an existing widget is only let go of.
+    QWidget* widget = Detach();
+    if (qobject_cast<CWndHost*>(widget) || IsFrameHost(widget)) {
+        widget->hide();
+        widget->deleteLater();
+    }
 }
 
 BOOL CWnd::Attach(QWidget* widget) {

@@ -93,6 +93,8 @@ void MarkInternalWidget(QWidget* widget);
 bool IsInternalWidget(const QWidget* widget);
 void MarkTitledWidget(QWidget* widget);
 bool IsTitledWidget(const QWidget* widget);
+// The main window of a frame (made by the framework, like a hosted window).
+bool IsFrameHost(const QWidget* widget);
 
 // The window a mouse or key event belongs to: the nearest widget at or above the one that got it
 // that has a permanent object or a control id (else its top-level window).

@@ -67,8 +67,10 @@ void FrameTest::SetUp() {
 
 void FrameTest::TearDown() {
     // Windows left by a test go before the application.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (CWnd* wnd = CWnd::FromHandlePermanent(w); wnd && wnd->IsFrameWnd()) wnd->DestroyWindow();
+    std::vector<QPointer<QWidget>> tops;
+    for (QWidget* w : QApplication::topLevelWidgets()) tops.emplace_back(w);
+    for (const QPointer<QWidget>& w : tops)
+        if (CWnd* wnd = w ? CWnd::FromHandlePermanent(w) : nullptr; wnd && wnd->IsFrameWnd()) wnd->DestroyWindow();
     Pump();
     app.reset();
     AfxSetPopupMenuService(nullptr);
