@@ -74,26 +74,32 @@ void CCmdTarget::MapNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESUL
 }
 
 namespace {
+
+// The wait cursor is counted for the whole program: it shows while any request for it is open.
 int g_waitCount = 0;
+
+bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void WaitCursorOn() {
+    if (g_waitCount++ == 0 && HaveGui()) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void CCmdTarget::BeginWaitCursor() {
-    if (g_waitCount++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void CCmdTarget::EndWaitCursor() {
+void WaitCursorOff() {
     if (g_waitCount <= 0) return;
-    if (--g_waitCount == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::restoreOverrideCursor();
+    if (--g_waitCount == 0 && HaveGui()) QGuiApplication::restoreOverrideCursor();
 }
 
-void CCmdTarget::RestoreWaitCursor() {
-    if (g_waitCount > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-        !QGuiApplication::overrideCursor())
+void WaitCursorAgain() {
+    if (g_waitCount > 0 && HaveGui() && !QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-CWaitCursor::CWaitCursor() { CCmdTarget().BeginWaitCursor(); }
-CWaitCursor::~CWaitCursor() { CCmdTarget().EndWaitCursor(); }
-void CWaitCursor::Restore() { CCmdTarget().RestoreWaitCursor(); }
+}  // namespace
+
+void CCmdTarget::BeginWaitCursor() { WaitCursorOn(); }
+void CCmdTarget::EndWaitCursor() { WaitCursorOff(); }
+void CCmdTarget::RestoreWaitCursor() { WaitCursorAgain(); }
+
+CWaitCursor::CWaitCursor() { WaitCursorOn(); }
+CWaitCursor::~CWaitCursor() { WaitCursorOff(); }
+void CWaitCursor::Restore() { WaitCursorAgain(); }

@@ -3,6 +3,7 @@
 // document, an open file activated again, the single-document template, and closing the program.
 #include "tests/platform/ui/frame_fixture.h"
 
+#include "platform/ui/combo_box.h"
 #include "platform/ui/recent_file_list.h"
 #include "resources/common/framework_ids.h"
 
@@ -197,4 +198,26 @@ TEST_F(Documents, ClosingTheMainFrameAsksForEveryChangedDocument) {
     EXPECT_EQ(app->m_pMainWnd, nullptr);
     Pump();
     EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(Documents, FileNewAsksForTheKindWhenThereAreSeveral) {
+    CTestMainFrame* frame = MakeMdiFrame();
+    app->AddDocTemplate(new CMultiDocTemplate(203, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                              RUNTIME_CLASS(CTestView)));
+    AfxQueueModalScript([](CWnd& dlg) {
+        CListBox* kinds = dlg.GetDlgItemAs<CListBox>(AFX_IDC_LISTBOX);
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_EQ(kinds->GetCount(), 2);
+        CString second;
+        kinds->GetText(1, second);
+        EXPECT_EQ(second, "Note");
+        kinds->SetCurSel(1);
+        dlg.OnCommand(MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    app->OnFileNew();
+    ASSERT_NE(frame->GetActiveFrame()->GetActiveDocument(), nullptr);
+    EXPECT_EQ(frame->GetActiveFrame()->GetActiveDocument()->GetTitle(), "Note1");
+    AfxQueueModalScript([](CWnd& dlg) { dlg.OnCommand(MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    app->OnFileNew();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
 }

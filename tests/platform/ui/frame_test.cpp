@@ -5,6 +5,7 @@
 #include "tests/platform/ui/frame_fixture.h"
 
 #include "platform/ui/control_bar.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/form_view.h"
 #include "platform/ui/status_bar.h"
@@ -325,4 +326,14 @@ TEST_F(Frames, FilesDroppedOnTheFrameOpenInTheirOrder) {
     EXPECT_EQ((*app->m_pRecentFileList)[0], CString(home.dir().file("three.qvj")));
     EXPECT_EQ((*app->m_pRecentFileList)[2], CString(home.dir().file("one.qvj")));
     EXPECT_EQ(frame->GetActiveFrame()->GetActiveDocument()->GetTitle(), "three.qvj");
+}
+
+TEST_F(Frames, CursorsComeFromTheBundleWithTheirHotSpot) {
+    HCURSOR cursor = app->LoadCursor(2102);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->hotSpot(), QPoint(3, 5));
+    EXPECT_EQ(cursor->pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(app->LoadCursor(2102), cursor);
+    EXPECT_EQ(app->LoadCursor(2199), nullptr);
+    EXPECT_EQ(app->LoadStandardCursor(IDC_ARROW)->shape(), Qt::ArrowCursor);
 }

@@ -1,5 +1,6 @@
-// Writes the bitmaps the frame tests' resource script names: a tool-bar strip of four 16 x 15
-// glyphs (a coloured square on the light grey button face each) and an 8 x 8 one-bit pattern.
+// Writes the images the frame tests' resource script names: a tool-bar strip of four 16 x 15
+// glyphs (a coloured square on the light grey button face each), an 8 x 8 one-bit pattern and a
+// 16 x 16 cursor.
 // Usage: make_ui_images <folder>
 #include <cstdint>
 #include <fstream>
@@ -54,5 +55,22 @@ int main(int argc, char** argv) {
         bits += char(v); bits.append(3, '\0');
     }
     std::ofstream(folder + "/pattern.bmp", std::ios::binary) << Bmp(8, 8, 1, palette, bits);
+
+    // A 16 x 16 one-bit cursor with its hot spot at (3, 5): a black square with a white border.
+    std::string image;
+    U32(image, 40); U32(image, 16); U32(image, 32); U16(image, 1); U16(image, 1);
+    U32(image, 0); U32(image, 0); U32(image, 0); U32(image, 0); U32(image, 2); U32(image, 0);
+    image += palette;
+    for (int row = 15; row >= 0; --row) {
+        uint16_t v = (row == 0 || row == 15) ? 0xFFFF : 0x8001;
+        image += char(v >> 8); image += char(v & 0xFF); image.append(2, '\0');
+    }
+    image.append(16 * 4, '\0');   // the mask: every pixel shown
+    std::string cur;
+    U16(cur, 0); U16(cur, 2); U16(cur, 1);
+    cur += char(16); cur += char(16); cur += char(0); cur += char(0);
+    U16(cur, 3); U16(cur, 5); U32(cur, uint32_t(image.size())); U32(cur, 6 + 16);
+    cur += image;
+    std::ofstream(folder + "/arrow.cur", std::ios::binary) << cur;
     return 0;
 }
