@@ -4,6 +4,8 @@
 #include "platform/base/res_dlg_init.h"
 #include "platform/ui/control_widgets.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/wnd_host.h"
+#include "platform/ui/wnd_link.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,30 +14,16 @@
 #include <QListWidget>
 #include <QScreen>
 
-#include <map>
-
-// Lives as a child of a widget: knows the widget's permanent CWnd and owns its temporaries.
-class CWndLink : public QObject {
-public:
-    explicit CWndLink(QWidget* widget) : QObject(widget) { setObjectName(Name()); }
-    // The widget is going: its objects let go of it before anything else runs.
-    ~CWndLink() override {
-        if (permanent) permanent->m_hWnd = nullptr;
-        for (auto& entry : temporaries) entry.second->m_hWnd = nullptr;
-    }
-    static QString Name() { return QStringLiteral("calderine-wnd-link"); }
-    static CWndLink* Of(QWidget* widget, bool create) {
-        if (!widget) return nullptr;
-        auto* link = widget->findChild<CWndLink*>(Name(), Qt::FindDirectChildrenOnly);
-        if (!link && create) link = new CWndLink(widget);
-        return link;
-    }
-    CWnd* permanent = nullptr;
-    std::map<std::type_index, std::unique_ptr<CWnd>> temporaries;
-};
 
 CWnd::~CWnd() {
-    if (m_hWnd) Detach();
+    if (!m_hWnd) return;
+    // A window the framework made for this object goes with it (its OnDestroy and PostNcDestroy
+    // are not called: the object is half gone); an existing widget is only let go of.
+    QWidget* widget = Detach();
+    if (qobject_cast<CWndHost*>(widget) || IsFrameHost(widget)) {
+        widget->hide();
+        widget->deleteLater();
+    }
 }
 
 BOOL CWnd::Attach(QWidget* widget) {
@@ -43,7 +31,9 @@ BOOL CWnd::Attach(QWidget* widget) {
     CWndLink* link = CWndLink::Of(widget, true);
     if (link->permanent) return FALSE;
     link->permanent = this;
+    link->destroyed = false;
     m_hWnd = widget;
+    AfxBridgeWidget(widget);
     return TRUE;
 }
 
@@ -58,9 +48,17 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     return parent ? Attach(parent->GetDlgItemWidget(int(id))) : FALSE;
 }
 
-CWnd* CWnd::FromHandlePermanent(QWidget* widget) {
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+CWnd* CWnd::FromHandlePermanent(const QWidget* widget) {
     CWndLink* link = CWndLink::Of(widget, false);
     return link ? link->permanent : nullptr;
+}
+
+CWnd* CWnd::FromHandleOrParentPermanent(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (CWnd* wnd = FromHandlePermanent(w)) return wnd;
+    return nullptr;
 }
 
 CWnd* CWnd::FromHandle(QWidget* widget) {
@@ -90,6 +88,12 @@ DWORD CWnd::GetStyle() const {
     DWORD style = GetWinStyle(m_hWnd) & ~DWORD(WS_VISIBLE | WS_DISABLED);
     if (!m_hWnd->isHidden()) style |= WS_VISIBLE;
     if (m_hWnd->testAttribute(Qt::WA_ForceDisabled)) style |= WS_DISABLED;
+    if (auto* host = qobject_cast<CWndHost*>(m_hWnd.data())) {
+        style &= ~DWORD(WS_HSCROLL | WS_VSCROLL);
+        if (host->BarVisible(SB_HORZ)) style |= WS_HSCROLL;
+        if (host->BarVisible(SB_VERT)) style |= WS_VSCROLL;
+    }
+    if (m_hWnd->isWindow() && m_hWnd->isMaximized()) style |= WS_MAXIMIZE;
     return style;
 }
 
@@ -103,12 +107,21 @@ QWidget* CWnd::GetDlgItemWidget(int id) const {
 }
 
 CWnd* CWnd::GetParent() const {
-    return m_hWnd ? FromHandle(m_hWnd->parentWidget()) : nullptr;
+    if (!m_hWnd) return nullptr;
+    QWidget* p = m_hWnd->parentWidget();
+    while (p && IsInternalWidget(p)) p = p->parentWidget();
+    return FromHandle(p);
 }
 
-void CWnd::SetWindowText(const char* text) { SetWidgetText(m_hWnd, ToQString(text)); }
+void CWnd::SetWindowText(const char* text) {
+    if (m_hWnd && IsTitledWidget(m_hWnd)) m_hWnd->setWindowTitle(ToQString(text));
+    else SetWidgetText(m_hWnd, ToQString(text));
+}
 
-CString CWnd::GetWindowText() const { return FromQString(GetWidgetText(m_hWnd)); }
+CString CWnd::GetWindowText() const {
+    if (m_hWnd && IsTitledWidget(m_hWnd)) return FromQString(m_hWnd->windowTitle());
+    return FromQString(GetWidgetText(m_hWnd));
+}
 
 BOOL CWnd::EnableWindow(BOOL enable) {
     if (!m_hWnd) return FALSE;
@@ -155,6 +168,11 @@ void CWnd::GetWindowRect(CRect* rect) const {
 
 void CWnd::GetClientRect(CRect* rect) const {
     if (!m_hWnd) return rect->SetRectEmpty();
+    if (auto* host = qobject_cast<CWndHost*>(m_hWnd.data())) {
+        QSize size = host->ClientSize();
+        *rect = CRect(0, 0, size.width(), size.height());
+        return;
+    }
     *rect = CRect(0, 0, m_hWnd->width(), m_hWnd->height());
 }
 
@@ -190,12 +208,33 @@ void CWnd::ClientToScreen(CRect* rect) const {
     *rect = CRect(a, b);
 }
 
-void CWnd::Invalidate(BOOL) {
-    if (m_hWnd) m_hWnd->update();
+void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
+
+void CWnd::InvalidateRect(const CRect* rect, BOOL erase) {
+    if (!m_hWnd) return;
+    if (auto* host = qobject_cast<CWndHost*>(m_hWnd.data())) {
+        host->InvalidateClient(rect ? ToQRect(*rect) : host->ClientRect(), erase != FALSE);
+        return;
+    }
+    if (rect) m_hWnd->update(ToQRect(*rect));
+    else m_hWnd->update();
+}
+
+void CWnd::ValidateRect(const CRect* rect) {
+    if (auto* host = qobject_cast<CWndHost*>(m_hWnd.data())) host->ValidateClient(rect ? ToQRect(*rect) : host->ClientRect());
+}
+
+BOOL CWnd::GetUpdateRect(CRect* rect, BOOL) const {
+    auto* host = qobject_cast<CWndHost*>(m_hWnd.data());
+    QRect r = host ? host->InvalidRegion().boundingRect() : QRect();
+    if (rect) *rect = r.isEmpty() ? CRect() : FromQRect(r);
+    return !r.isEmpty();
 }
 
 void CWnd::UpdateWindow() {
-    if (m_hWnd) m_hWnd->repaint();
+    if (!m_hWnd) return;
+    if (auto* host = qobject_cast<CWndHost*>(m_hWnd.data())) host->UpdateNow();
+    else m_hWnd->repaint();
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
@@ -290,20 +329,15 @@ BOOL CWnd::ExecuteDlgInit(const CResId& name) {
     return ok;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
-    return OnCmdMsg(LOWORD(wParam), int(HIWORD(wParam)), nullptr, nullptr);
-}
-
-void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
-void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
-
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
-    OnDestroy();
-    QWidget* widget = Detach();
-    widget->hide();
-    // The widget may be in the middle of delivering the signal that led here.
-    widget->deleteLater();
-    PostNcDestroy();
+    QPointer<QWidget> widget = m_hWnd;
+    // This object may be deleted by its PostNcDestroy: nothing of it is used afterwards.
+    AfxDestroyWindowTree(widget);
+    if (widget) {
+        widget->hide();
+        // The widget may be in the middle of delivering the signal that led here.
+        widget->deleteLater();
+    }
     return TRUE;
 }

@@ -39,4 +39,19 @@
 #define IDS_FW_NEXT                     61189
 #define IDS_FW_FINISH                   61190
 
+/* Framework strings of the application, document and frame windows. */
+#define AFX_IDS_IDLEMESSAGE             57345
+#define AFX_IDS_OPENFILE                61440
+#define AFX_IDS_SAVEFILE                61441
+#define AFX_IDS_ALLFILTER               61442
+#define AFX_IDS_UNTITLED                61443
+#define AFX_IDS_SAVEFILECOPY            61444
+#define ID_INDICATOR_CAPS               59137
+#define ID_INDICATOR_NUM                59138
+#define ID_INDICATOR_SCRL               59139
+
+/* The choice of a new document's kind. */
+#define AFX_IDD_NEWTYPEDLG              30721
+#define AFX_IDC_LISTBOX                 100
+
 #endif
