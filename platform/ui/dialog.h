@@ -26,7 +26,6 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -47,7 +46,6 @@ public:
     UINT m_nIDHelp = 0;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
     // Loads the template and builds its controls into widget (sizing it to the template).
     BOOL BuildFromTemplate(QWidget* widget);
     // Enter and Esc of the dialog's keyboard.

@@ -58,15 +58,3 @@ void CFormView::OnInitialUpdate() {
     UpdateData(FALSE);
     CScrollView::OnInitialUpdate();
 }
-
-void CFormView::DoDataExchange(CDataExchange*) {}
-
-BOOL CFormView::UpdateData(BOOL bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const CUserException&) {
-        return FALSE;
-    }
-    return TRUE;
-}

@@ -16,7 +16,6 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     const CDlgTemplate& GetTemplate() const { return m_template; }
     CSize GetBaseUnits() const { return m_baseUnits; }
     // Why the last creation failed.
@@ -25,7 +24,6 @@ public:
 protected:
     explicit CFormView(UINT nIDTemplate);
     explicit CFormView(const char* lpszTemplateName);
-    virtual void DoDataExchange(CDataExchange* pDX);
 
     CResId m_lpszTemplateName;
     CDlgTemplate m_template;

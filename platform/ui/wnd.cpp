@@ -1,5 +1,7 @@
 #include "platform/ui/wnd.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include "platform/base/res_chain.h"
 #include "platform/base/res_dlg_init.h"
 #include "platform/ui/control_widgets.h"
@@ -338,6 +340,18 @@ BOOL CWnd::DestroyWindow() {
         widget->hide();
         // The widget may be in the middle of delivering the signal that led here.
         widget->deleteLater();
+    }
+    return TRUE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
     }
     return TRUE;
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 class CDC;
+class CDataExchange;
 class CFrameWnd;
 class CMenu;
 class QCursor;
@@ -207,6 +208,8 @@ public:
 
     // WM_COMMAND: a menu item or accelerator (lParam 0) is checked against its update handler and
     // ignored when disabled, then routed as CN_COMMAND; a control's notification keeps its code.
+    // Moves values between the controls and the members (DoDataExchange); FALSE when a check failed.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     using CCmdTarget::OnNotify;
     // WM_NOTIFY: routed through OnCmdMsg with the code MAKELONG(notification code, WM_NOTIFY).
@@ -253,6 +256,7 @@ public:
     virtual void OnMenuSelect(UINT nItemID, UINT nFlags, void* hSysMenu);
 
 protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
     // A frame shows the menu given to SetMenu in its menu bar; DrawMenuBar shows it again.
     virtual void SyncMenuBar() {}
     virtual void OnDestroy();
