@@ -1,9 +1,9 @@
 // CColorTransform::TransformRow on poster-wide RGB rows to a CMYK printer profile, against the bare
 // colour link on the same rows in the same run. The counter "speed_vs_link" is the transform's speed as
 // a fraction of the link's (1.0 = no overhead).
-#include "output/color_transform.h"
-#include "output/image_profile.h"
-#include "output/printer_profile.h"
+#include "colormgmt/color_transform.h"
+#include "colormgmt/image_profile.h"
+#include "colormgmt/printer_profile.h"
 #include "platform/color/mdl_color_link.h"
 #include "tests/platform/color/color_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -2,8 +2,8 @@
 // process-wide image-event callback.
 #include "engine/abst_img.h"
 
-#include "output/color_transform.h"
-#include "output/image_profile.h"
+#include "colormgmt/color_transform.h"
+#include "colormgmt/image_profile.h"
 
 #include <cmath>
 #include <limits>

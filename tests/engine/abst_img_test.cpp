@@ -1,7 +1,7 @@
 #include "engine/abst_img.h"
 
 #include "engine/memory_budget.h"
-#include "output/image_profile.h"
+#include "colormgmt/image_profile.h"
 #include "platform/color/profile_base.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/builtin_conversions.h"
+#include "colormgmt/builtin_conversions.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "platform/color/func_8_tab3_mft.h"

@@ -8,7 +8,7 @@
 #include "platform/base/res_file.h"
 #include "platform/color/mdl_color_link.h"
 #include "resources/common/color_settings_ids.h"
-#include "tests/output/color_settings_env.h"
+#include "tests/colormgmt/color_settings_env.h"
 #include "tests/platform/base/res_fixture.h"
 
 namespace {

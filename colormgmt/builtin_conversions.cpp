@@ -1,5 +1,5 @@
 // Fixed RGB <-> CMYK rules and the analytic Lab -> sRGB conversion.
-#include "output/builtin_conversions.h"
+#include "colormgmt/builtin_conversions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // CRgbProfile: a three-channel RGB profile (the monitor profile).
 #pragma once
 
-#include "output/channel_profile.h"
+#include "colormgmt/channel_profile.h"
 
 class CRgbProfile : public CChannelProfile {
 public:

@@ -3,7 +3,7 @@
 // limit from the media record in the profile's description.
 #pragma once
 
-#include "output/channel_profile.h"
+#include "colormgmt/channel_profile.h"
 
 class CPrinterProfile : public CChannelProfile {
 public:

@@ -1,5 +1,5 @@
 // The process-wide performance test level.
-#include "output/perf_test_level.h"
+#include "colormgmt/perf_test_level.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // Loading the monitor's RGB profile.
-#include "output/rgb_profile.h"
+#include "colormgmt/rgb_profile.h"
 
 BOOL CRgbProfile::LoadIccFile(const char* path) {
     if (!CProfileBase::LoadIccFile(path)) return FALSE;

@@ -1,8 +1,8 @@
 // The gamut test of single colours.
-#include "output/gamut_checker.h"
+#include "colormgmt/gamut_checker.h"
 
-#include "output/channel_profile.h"
-#include "output/image_profile.h"
+#include "colormgmt/channel_profile.h"
+#include "colormgmt/image_profile.h"
 #include "platform/color/mdl_color_link.h"
 
 CGamutChecker::CGamutChecker() = default;

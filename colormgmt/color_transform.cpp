@@ -1,11 +1,11 @@
 // The row colour transform: formats, the link key, the built-in routines and the extra-channel pass.
-#include "output/color_transform.h"
+#include "colormgmt/color_transform.h"
 
-#include "output/app_settings.h"
-#include "output/channel_profile.h"
-#include "output/color_link_cache.h"
-#include "output/image_profile.h"
-#include "output/perf_test_level.h"
+#include "colormgmt/app_settings.h"
+#include "colormgmt/channel_profile.h"
+#include "colormgmt/color_link_cache.h"
+#include "colormgmt/image_profile.h"
+#include "colormgmt/perf_test_level.h"
 #include "platform/color/mdl_color_link.h"
 
 #include <algorithm>

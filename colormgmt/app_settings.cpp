@@ -1,10 +1,10 @@
 // qvui7's colour settings: start-up, the settings it adds and the built-in row conversions.
-#include "output/app_settings.h"
+#include "colormgmt/app_settings.h"
 
-#include "engine/unit_table.h"
-#include "output/builtin_conversions.h"
-#include "output/perf_test_level.h"
-#include "output/rgb_profile.h"
+#include "colormgmt/unit_table.h"
+#include "colormgmt/builtin_conversions.h"
+#include "colormgmt/perf_test_level.h"
+#include "colormgmt/rgb_profile.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "platform/base/ini_entries.h"

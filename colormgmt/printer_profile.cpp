@@ -1,5 +1,5 @@
 // Loading a printer profile: class, colour space against the device's inks, media ink limit.
-#include "output/printer_profile.h"
+#include "colormgmt/printer_profile.h"
 
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"

@@ -16,7 +16,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/user_settings_mgr.h"
 #include "platform/color/prof_path_settings.h"
-#include "tests/output/profile_fixture.h"
+#include "tests/colormgmt/profile_fixture.h"
 #include "tests/support/temp_dir.h"
 
 class ColorSettingsEnv {

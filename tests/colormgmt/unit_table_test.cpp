@@ -1,4 +1,4 @@
-#include "engine/unit_table.h"
+#include "colormgmt/unit_table.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "output/channel_profile.h"
+#include "colormgmt/channel_profile.h"
 
 class CColorAdapt;
 

@@ -1,4 +1,4 @@
-#include "output/color_link_cache.h"
+#include "colormgmt/color_link_cache.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
-#include "output/gamut_checker.h"
+#include "colormgmt/gamut_checker.h"
 
-#include "output/image_profile.h"
-#include "output/printer_profile.h"
+#include "colormgmt/image_profile.h"
+#include "colormgmt/printer_profile.h"
 #include "platform/color/mdl_color_link.h"
 #include "tests/platform/color/color_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -50,7 +50,7 @@ public:
     BOOL GetUseEmbeddedCmyk();
     void SetUseEmbeddedCmyk(BOOL use);
 
-    // The process-wide performance test level (output/perf_test_level.h).
+    // The process-wide performance test level (colormgmt/perf_test_level.h).
     int GetPerfTestLevel() const;
 
     // Null until Init.

@@ -1,5 +1,5 @@
 // Look-up, building and trimming of the shared colour links.
-#include "output/color_link_cache.h"
+#include "colormgmt/color_link_cache.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // Unit records, their parsing from settings and resources, and the length conversions.
-#include "engine/unit_table.h"
+#include "colormgmt/unit_table.h"
 
 #include <charconv>
 #include <cmath>

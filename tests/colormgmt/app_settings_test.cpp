@@ -1,4 +1,4 @@
-#include "output/app_settings.h"
+#include "colormgmt/app_settings.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/unit_table.h"
-#include "output/builtin_conversions.h"
-#include "output/perf_test_level.h"
-#include "output/rgb_profile.h"
+#include "colormgmt/unit_table.h"
+#include "colormgmt/builtin_conversions.h"
+#include "colormgmt/perf_test_level.h"
+#include "colormgmt/rgb_profile.h"
 #include "platform/color/func_8_tab3_mft.h"
 #include "platform/color/mdl_color_link.h"
 #include "platform/color/mft_8.h"
 #include "resources/common/color_settings_ids.h"
-#include "tests/output/color_settings_env.h"
+#include "tests/colormgmt/color_settings_env.h"
 #include "tests/support/program_bundle.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Image source profiles: colour models, loading, the colour-space block and the shared temporary file.
-#include "output/image_profile.h"
+#include "colormgmt/image_profile.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "output/app_settings.h"
+#include "colormgmt/app_settings.h"
 #include "platform/base/temp_file_mgr.h"
 #include "platform/image/color_adapt.h"
 

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "output/app_settings.h"
-#include "output/image_profile.h"
-#include "output/printer_profile.h"
-#include "output/rgb_profile.h"
+#include "colormgmt/app_settings.h"
+#include "colormgmt/image_profile.h"
+#include "colormgmt/printer_profile.h"
+#include "colormgmt/rgb_profile.h"
 #include "platform/base/temp_file_mgr.h"
 #include "platform/image/color_adapt.h"
-#include "tests/output/color_settings_env.h"
+#include "tests/colormgmt/color_settings_env.h"
 
 namespace {
 
