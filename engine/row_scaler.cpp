@@ -269,6 +269,9 @@ CRowScaler::CRowScaler(CAbstImg* source, int sourceWidth, int outputWidth, int s
         break;
     case ScaleKind::Doubling:
         m_areaLinear = MakeAreaLinearTable(m_ratio.e, m_ratio.f);
+        m_lastIntermediate = 0;
+        while (IntermediateSource(m_lastIntermediate + 1) <= LastRow())
+            ++m_lastIntermediate;
         m_lower.resize(m_outBytes);
         m_upper.resize(m_outBytes);
         for (auto& w : m_work)
@@ -367,15 +370,15 @@ const BYTE* CRowScaler::Reduce(int row) {
     return out;
 }
 
-CRowScaler::Fetch CRowScaler::Intermediate(std::int64_t j, bool clamp, BYTE* out) {
-    const std::uint32_t e = m_ratio.e, f = m_ratio.f;
-    const std::size_t i = std::size_t(j % e);
-    std::int64_t n = std::int64_t(f) * (j / e) + m_areaLinear.index[i];
-    if (n > LastRow()) {
-        if (!clamp)
-            return Fetch::Past;
-        n = LastRow();
-    }
+std::int64_t CRowScaler::IntermediateSource(std::int64_t j) const {
+    return std::int64_t(m_ratio.f) * (j / m_ratio.e) + m_areaLinear.index[std::size_t(j % m_ratio.e)];
+}
+
+CRowScaler::Fetch CRowScaler::Intermediate(std::int64_t j, BYTE* out) {
+    const std::size_t i = std::size_t(j % m_ratio.e);
+    const std::int64_t n = IntermediateSource(j);
+    if (n > LastRow())
+        return Fetch::Past;
     const BYTE* r0 = m_cache.Get(0, int(n), m_line);
     if (r0 == nullptr)
         return Fetch::Failed;
@@ -399,9 +402,11 @@ const BYTE* CRowScaler::Doubling(int row) {
     const std::int64_t j = row >> k;
     const std::int64_t t = row & (pow - 1);
     if (j != m_group) {
-        if (m_upperDone && m_upperValid && m_group == j - 1) {
+        // Past the last intermediate row the rows repeat it, as the pixels of a row do.
+        const std::int64_t from = std::min(j, m_lastIntermediate);
+        if (m_upperDone && m_upperValid && m_group == j - 1 && from == j) {
             std::swap(m_lower, m_upper);
-        } else if (Intermediate(j, true, m_lower.data()) != Fetch::Ok) {
+        } else if (Intermediate(from, m_lower.data()) != Fetch::Ok) {
             m_group = -1;
             return nullptr;
         }
@@ -411,11 +416,11 @@ const BYTE* CRowScaler::Doubling(int row) {
     if (t == 0)
         return m_lower.data();
     if (!m_upperDone) {
-        const Fetch next = Intermediate(j + 1, false, m_upper.data());
+        const Fetch next = j + 1 <= m_lastIntermediate ? Intermediate(j + 1, m_upper.data()) : Fetch::Past;
         if (next == Fetch::Failed)
             return nullptr;
         m_upperValid = next == Fetch::Ok;
-        if (!m_upperValid)  // past the source: the group repeats I(j)
+        if (!m_upperValid)
             std::memcpy(m_upper.data(), m_lower.data(), m_outBytes);
         m_upperDone = true;
     }

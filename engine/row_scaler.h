@@ -100,9 +100,9 @@ private:
     const BYTE* Reduce(int row);
     const BYTE* Doubling(int row);
     enum class Fetch { Ok, Past, Failed };
-    // Intermediate row j of the doubling method into out; with clamp a row past the source is the last
-    // one, else it is reported as past.
-    Fetch Intermediate(std::int64_t j, bool clamp, BYTE* out);
+    // Intermediate row j of the doubling method into out.
+    Fetch Intermediate(std::int64_t j, BYTE* out);
+    std::int64_t IntermediateSource(std::int64_t j) const;
 
     int m_method;
     CAbstImg* m_source;
@@ -122,6 +122,7 @@ private:
     // an output row is found by halving that interval down to its position, so no buffer grows with 2^k.
     std::vector<BYTE> m_lower, m_upper, m_work[3];
     std::int64_t m_group = -1;
+    std::int64_t m_lastIntermediate = 0;  // the last intermediate row inside the source
     bool m_upperDone = false;   // m_upper holds I(j + 1), or I(j) again past the source
     bool m_upperValid = false;  // m_upper is I(j + 1) itself
 };
