@@ -56,7 +56,7 @@ ScaleRatio MakeScaleRatio(std::int64_t in, std::int64_t out, int method) {
         r.k = k;
         r.e = e;
         r.f = f;
-        r.p = e << k;
+        r.p = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(e) << k, UINT32_MAX));
         r.q = f;
         r.shift = Log2(f);
         return r;
