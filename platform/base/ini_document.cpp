@@ -54,7 +54,11 @@ CIniDocument CIniDocument::Parse(std::string_view text) {
 std::string CIniDocument::Serialize() const {
     std::string out(m_byteOrderMark ? kByteOrderMark : std::string_view());
     for (const Section& section : m_sections) {
-        if (section.hasHeader) out += "[" + ini_text::EscapeSection(section.name) + "]\n";
+        if (section.hasHeader) {
+            out += '[';
+            out += ini_text::EscapeSection(section.name);
+            out += "]\n";
+        }
         for (const Line& line : section.lines) {
             if (line.isComment)
                 out += line.value + "\n";

@@ -289,10 +289,10 @@ bool GetPathFreeSpace(const char* path, std::uint64_t& bytes) {
         size_t slash = p.rfind('/');
         if (slash == std::string::npos) {
             if (p == ".") return false;
-            p = ".";
+            p.assign(1, '.');
         } else if (slash == 0) {
             if (p == "/") return false;
-            p = "/";
+            p.assign(1, '/');
         } else {
             p.resize(slash);
         }
