@@ -251,7 +251,13 @@ std::vector<LayerViolation> CheckLayers(const fs::path& root, const std::vector<
 std::string Describe(const LayerViolation& v)
 {
     std::string text = v.file;
-    if (v.line > 0)
-        text += ":" + std::to_string(v.line) + ": #include " + v.include;
-    return text + ": " + v.reason;
+    if (v.line > 0) {
+        text += ':';
+        text += std::to_string(v.line);
+        text += ": #include ";
+        text += v.include;
+    }
+    text += ": ";
+    text += v.reason;
+    return text;
 }
