@@ -140,6 +140,19 @@ TEST(ImgSupplNote, CaptionStandsAboveTheImageCutAtTheOuterEdge) {
     EXPECT_EQ(note.GetGenerated()->GetHead()->GetGenerator(), &note);
 }
 
+TEST(ImgSupplNote, CaptionStartsAtTheLeftCutLine) {
+    auto owner = Owner();  // image (100, 100, 300, 200)
+    auto list = std::make_unique<CImgSupplList>();
+    list->Add(std::make_unique<CImgSupplCut>(nullptr, 4, 24, 12, 30, 0, 0, 0, 0));
+    list->Add(std::make_unique<CImgSupplNote>(nullptr, "owner.tif", 20, 12));
+    owner->SetSupplements(std::move(list));
+    CImgSuppl* note = owner->GetSupplements()->GetAt(1);
+    ASSERT_EQ(note->Generate(), 1);
+    const auto caption = GeneratedOf(*note);
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].rect.left, 100 + 12 + 30);
+}
+
 TEST(ImgSupplNote, NoCaptionWithoutRoomAndStillSuccess) {
     struct Case { int distance, outerWidth; const char* why; };
     const Case cases[] = {

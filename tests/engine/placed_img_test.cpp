@@ -41,6 +41,11 @@ TEST(PlacedImg, MarginsAreRaisedToTheSupplementExtents) {
     EXPECT_EQ(p->GetImageRect(), CRect(15, 50, 115, 100));
     p->SetMargins(CSize(8, 8));
     EXPECT_EQ(p->GetMargins(), CRect(8, 30, 8, 8));
+    // A copy has supplements of its own.
+    const CPlacedImg copy(*p);
+    ASSERT_NE(copy.GetSupplements(), p->GetSupplements());
+    EXPECT_EQ(copy.GetSupplements()->GetAt(0)->GetOwner(), &copy);
+    EXPECT_EQ(copy.GetOuter(), p->GetOuter());
     p->Relayout();
     EXPECT_EQ(p->GetMargins(), CRect(0, 0, 0, 0));
     EXPECT_EQ(p->GetOuter(), CRect(10, 20, 110, 70));
