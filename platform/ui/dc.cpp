@@ -11,6 +11,8 @@
 #include <QFontInfo>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -80,8 +82,39 @@ QRegion CDC::EffectiveClip() const {
     return clip;
 }
 
+namespace {
+
+// v x num / den rounded to the nearest integer, halves away from zero, held to the int range.
+int MulDivRound(long long v, long long num, long long den) {
+    long long p = v * num;
+    if (den < 0) {
+        p = -p;
+        den = -den;
+    }
+    long long q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+    return int(std::clamp<long long>(q, INT_MIN, INT_MAX));
+}
+
+// Logical units per inch of the fixed modes.
+int UnitsPerInch(int mode) {
+    switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 CPoint CDC::ToDevice(int x, int y) const {
-    return CPoint(x - m_state.windowOrg.x + m_state.viewportOrg.x, y - m_state.windowOrg.y + m_state.viewportOrg.y);
+    const State& s = m_state;
+    if (s.mapMode == MM_TEXT)
+        return CPoint(x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y);
+    return CPoint(MulDivRound((long long)x - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
+                  MulDivRound((long long)y - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y);
 }
 
 QRect CDC::ToDevice(const CRect& rect) const {
@@ -89,7 +122,64 @@ QRect CDC::ToDevice(const CRect& rect) const {
     return Normalized(a.x, a.y, b.x, b.y);
 }
 
-int CDC::SetMapMode(int) { return MM_TEXT; }
+CSize CDC::ToLogicalSize(CSize device) const {
+    const State& s = m_state;
+    if (s.mapMode == MM_TEXT) return device;
+    return CSize(std::abs(MulDivRound(device.cx, s.windowExt.cx, s.viewportExt.cx)),
+                 std::abs(MulDivRound(device.cy, s.windowExt.cy, s.viewportExt.cy)));
+}
+
+int CDC::SetMapMode(int mode) {
+    const int old = m_state.mapMode;
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) {
+        qCritical("CDC::SetMapMode: mapping mode %d is not known; the mode stays %d", mode, old);
+        return 0;
+    }
+    m_state.mapMode = mode;
+    if (mode == MM_TEXT) {
+        m_state.windowExt = m_state.viewportExt = CSize(1, 1);
+    } else if (int units = UnitsPerInch(mode)) {
+        m_state.windowExt = CSize(units, units);
+        m_state.viewportExt = CSize(GetDeviceCaps(LOGPIXELSX), -GetDeviceCaps(LOGPIXELSY));
+    } else if (mode == MM_ISOTROPIC) {
+        // The extents of the mode before stay until the program sets its own.
+        AdjustIsotropic();
+    }
+    return old;
+}
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+    CSize old = m_state.windowExt;
+    if (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return old;
+    m_state.windowExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return old;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+    CSize old = m_state.viewportExt;
+    if (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return old;
+    m_state.viewportExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return old;
+}
+
+// Square pixels: the axis with the larger scale gets its viewport extent shrunk to the other's.
+void CDC::AdjustIsotropic() {
+    if (m_state.mapMode != MM_ISOTROPIC) return;
+    CSize& w = m_state.windowExt;
+    CSize& v = m_state.viewportExt;
+    const long long sx = std::llabs((long long)v.cx * w.cy), sy = std::llabs((long long)v.cy * w.cx);
+    if (sx > sy) {
+        int cx = std::abs(MulDivRound(v.cy, w.cx, w.cy));
+        v.cx = v.cx < 0 ? -cx : cx;
+    } else if (sy > sx) {
+        int cy = std::abs(MulDivRound(v.cx, w.cy, w.cx));
+        v.cy = v.cy < 0 ? -cy : cy;
+    }
+}
 
 CPoint CDC::SetViewportOrg(int x, int y) {
     CPoint old = m_state.viewportOrg;
@@ -119,9 +209,15 @@ void CDC::LPtoDP(CRect* rect) const {
 }
 
 void CDC::DPtoLP(CPoint* points, int count) const {
+    const State& s = m_state;
     for (int i = 0; i < count; ++i) {
-        points[i].x = points[i].x - m_state.viewportOrg.x + m_state.windowOrg.x;
-        points[i].y = points[i].y - m_state.viewportOrg.y + m_state.windowOrg.y;
+        if (s.mapMode == MM_TEXT) {
+            points[i].x = points[i].x - s.viewportOrg.x + s.windowOrg.x;
+            points[i].y = points[i].y - s.viewportOrg.y + s.windowOrg.y;
+        } else {
+            points[i].x = MulDivRound((long long)points[i].x - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x;
+            points[i].y = MulDivRound((long long)points[i].y - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y;
+        }
     }
 }
 
@@ -631,7 +727,7 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) { return ExtTextOut
 
 CSize CDC::GetTextExtent(const char* text, int count) const {
     QFontMetrics fm(CurrentQFont());
-    return CSize(fm.horizontalAdvance(TextOf(text, count)), fm.height());
+    return ToLogicalSize(CSize(fm.horizontalAdvance(TextOf(text, count)), fm.height()));
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {

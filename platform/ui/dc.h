@@ -1,6 +1,7 @@
 // CDC: a device context over a 32-bit image: a window's retained backing image (CPaintDC,
 // CClientDC, CWindowDC), or the bitmap selected into a memory DC. It draws with the Windows
-// conventions: MM_TEXT coordinates with a viewport and a window origin, lines without their last
+// conventions: the mapping modes (text, the fixed metric and English ones, isotropic and
+// anisotropic) with window and viewport origins and extents, lines without their last
 // point, rectangles whose right and bottom edges lie outside, the raster operations of PatBlt and
 // BitBlt and the binary ones of the pen, solid, hatched and pattern brushes tiled from the brush
 // origin (monochrome patterns and hatches in the text and background colours), a clip region,
@@ -38,7 +39,10 @@ enum : int {
     R2_COPYPEN = 13, R2_MERGEPENNOT = 14, R2_MERGEPEN = 15, R2_WHITE = 16,
 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
-enum : int { MM_TEXT = 1 };
+enum : int {
+    MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+    MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+};
 enum : UINT {
     TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8,
     TA_BASELINE = 24,
@@ -86,9 +90,19 @@ public:
     void AttachImage(QImage* image, std::function<void(const QRect&)> drawn = {});
     QImage* GetImage() const { return m_image; }
 
-    // Coordinates.
+    // Coordinates: device = (logical - window origin) x viewport extent / window extent + viewport
+    // origin, rounded to the nearest pixel. The fixed modes map their unit through the screen's
+    // pixels per inch with y upwards; only the isotropic and anisotropic modes take extents, and
+    // the isotropic one keeps both scales equal by shrinking the viewport extent. Pen widths and
+    // font heights stay in device pixels. An unknown mode is refused (0) and reported.
     int SetMapMode(int mode);
-    int GetMapMode() const { return MM_TEXT; }
+    int GetMapMode() const { return m_state.mapMode; }
+    CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(CSize size) { return SetWindowExt(size.cx, size.cy); }
+    CSize GetWindowExt() const { return m_state.windowExt; }
+    CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(CSize size) { return SetViewportExt(size.cx, size.cy); }
+    CSize GetViewportExt() const { return m_state.viewportExt; }
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
@@ -193,6 +207,8 @@ protected:
 private:
     struct State {
         CPoint viewportOrg, windowOrg, brushOrg, position;
+        int mapMode = MM_TEXT;
+        CSize windowExt{1, 1}, viewportExt{1, 1};
         COLORREF textColor = 0, bkColor = 0xFFFFFF;
         int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE;
         UINT textAlign = 0;
@@ -205,6 +221,8 @@ private:
     };
 
     CPoint ToDevice(int x, int y) const;
+    CSize ToLogicalSize(CSize device) const;
+    void AdjustIsotropic();
     QRect ToDevice(const CRect& rect) const;
     raster::Pattern ResolveBrush(const std::shared_ptr<const CBrushData>& brush) const;
     raster::Pattern Solid(COLORREF color) const;
