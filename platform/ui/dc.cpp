@@ -68,6 +68,49 @@ BOOL CDC::DeleteDC() {
 void CDC::AttachImage(QImage* image, std::function<void(const QRect&)> drawn) {
     m_image = image;
     m_drawn = std::move(drawn);
+    m_scale = image ? std::max(1, int(image->devicePixelRatio() + 0.5)) : 1;
+}
+
+QRect CDC::DeviceBounds() const {
+    return m_image ? QRect(0, 0, m_image->width() / m_scale, m_image->height() / m_scale) : QRect();
+}
+
+QRect CDC::ToImage(const QRect& device) const {
+    const int k = m_scale;
+    return k == 1 ? device : QRect(device.x() * k, device.y() * k, device.width() * k, device.height() * k);
+}
+
+QRegion CDC::ToImage(const QRegion& device) const {
+    if (m_scale == 1) return device;
+    QRegion out;
+    for (const QRect& r : device) out += ToImage(r);
+    return out;
+}
+
+raster::Pattern CDC::ToImage(const raster::Pattern& device) const {
+    const int k = m_scale;
+    if (k == 1 || device.none) return device;
+    raster::Pattern p = device;
+    p.origin = CPoint(device.origin.x * k, device.origin.y * k);
+    if (device.solid) return p;
+    // Each tile pixel covers k x k image pixels, so patterns keep their size on the screen.
+    p.width = device.width * k;
+    p.height = device.height * k;
+    p.pixels.assign(size_t(p.width) * size_t(p.height), 0);
+    if (!device.opaque.empty()) p.opaque.assign(p.pixels.size(), 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const size_t from = size_t((y / k) * device.width + x / k), to = size_t(y * p.width + x);
+            p.pixels[to] = device.pixels[from];
+            if (!device.opaque.empty()) p.opaque[to] = device.opaque[from];
+        }
+    return p;
+}
+
+QImage CDC::ToOwnScale(const QImage& part, const CDC& src) const {
+    if (src.m_scale == m_scale || part.isNull()) return part;
+    QSize size(part.width() / src.m_scale * m_scale, part.height() / src.m_scale * m_scale);
+    return part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
 void CDC::SetBaseClip(const QRegion& region) {
@@ -77,7 +120,7 @@ void CDC::SetBaseClip(const QRegion& region) {
 
 QRegion CDC::EffectiveClip() const {
     if (!m_image) return QRegion();
-    QRegion clip = m_hasBaseClip ? m_baseClip.intersected(m_image->rect()) : QRegion(m_image->rect());
+    QRegion clip = m_hasBaseClip ? m_baseClip.intersected(DeviceBounds()) : QRegion(DeviceBounds());
     if (m_state.hasClip) clip &= m_state.clip;
     return clip;
 }
@@ -325,7 +368,7 @@ int CDC::IntersectClipRect(int l, int t, int r, int b) {
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b) {
     QRect device = ToDevice(CRect(l, t, r, b));
-    QRegion base = m_state.hasClip ? m_state.clip : (m_image ? QRegion(m_image->rect()) : QRegion());
+    QRegion base = m_state.hasClip ? m_state.clip : QRegion(DeviceBounds());
     m_state.clip = base.subtracted(device);
     m_state.hasClip = true;
     CRect box;
@@ -404,14 +447,15 @@ raster::Pattern CDC::ResolveBrush(const std::shared_ptr<const CBrushData>& brush
 
 void CDC::Drawn(const QRect& device) {
     if (!m_image) return;
-    QRect r = device.intersected(m_image->rect());
-    if (IsMono(m_image, m_state.bitmap)) ToMono(*m_image, r);
+    QRect r = device.intersected(DeviceBounds());
+    if (IsMono(m_image, m_state.bitmap)) ToMono(*m_image, ToImage(r));
     if (m_drawn && !r.isEmpty()) m_drawn(r);
 }
 
 void CDC::Blit(const QRect& device, const QImage* source, QPoint sourceTopLeft, const raster::Pattern& pattern, uint8_t index) {
     if (!m_image || device.isEmpty()) return;
-    raster::Blit(*m_image, device, EffectiveClip(), source, sourceTopLeft, pattern, index);
+    const QPoint sourceAt(sourceTopLeft.x() * m_scale, sourceTopLeft.y() * m_scale);
+    raster::Blit(*m_image, ToImage(device), ToImage(EffectiveClip()), source, sourceAt, ToImage(pattern), index);
     Drawn(device);
 }
 
@@ -424,10 +468,12 @@ void CDC::PenLine(CPoint from, CPoint to) {
     const int width = m_state.pen->width;
     const bool mostlyHorizontal = std::abs(to.x - from.x) >= std::abs(to.y - from.y);
     QRect drawn;
-    QRegion clip = EffectiveClip();
-    for (int i = 0; i < width; ++i) {
-        int off = i - (width - 1) / 2;
-        CPoint a = from, b = to;
+    const int k = m_scale;
+    QRegion clip = ToImage(EffectiveClip());
+    // Each device line is k image lines side by side, across its main direction.
+    for (int i = 0; i < width * k; ++i) {
+        int off = i - ((width - 1) / 2) * k;
+        CPoint a(from.x * k, from.y * k), b(to.x * k, to.y * k);
         if (mostlyHorizontal) {
             a.y += off;
             b.y += off;
@@ -437,6 +483,8 @@ void CDC::PenLine(CPoint from, CPoint to) {
         }
         drawn |= raster::Line(*m_image, a, b, clip, Rgb(m_state.pen->color), m_state.rop2);
     }
+    if (k > 1 && !drawn.isEmpty())
+        drawn = QRect(QPoint(drawn.left() / k, drawn.top() / k), QPoint(drawn.right() / k, drawn.bottom() / k));
     Drawn(drawn);
 }
 
@@ -562,15 +610,17 @@ BOOL CDC::DrawEdge(CRect* rect, UINT edge, UINT flags) {
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     CPoint p = ToDevice(x, y);
     if (!m_image || !EffectiveClip().contains(QPoint(p.x, p.y))) return COLORREF(-1);
-    reinterpret_cast<uint32_t*>(m_image->scanLine(p.y))[p.x] = Rgb(color);
+    const int k = m_scale;
+    for (int iy = 0; iy < k; ++iy)
+        for (int ix = 0; ix < k; ++ix) reinterpret_cast<uint32_t*>(m_image->scanLine(p.y * k + iy))[p.x * k + ix] = Rgb(color);
     Drawn(QRect(p.x, p.y, 1, 1));
-    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y))[p.x]);
+    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y * k))[p.x * k]);
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
     CPoint p = ToDevice(x, y);
-    if (!m_image || !m_image->rect().contains(p.x, p.y)) return COLORREF(-1);
-    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y))[p.x]);
+    if (!m_image || !DeviceBounds().contains(p.x, p.y)) return COLORREF(-1);
+    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y * m_scale))[p.x * m_scale]);
 }
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
@@ -583,7 +633,9 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 QImage CDC::SourceFor(CDC* src, const QRect& sourceRect, bool* ok) const {
     *ok = src && src->m_image;
     if (!*ok) return QImage();
-    QImage part = src->m_image->copy(sourceRect);
+    // At the source's own resolution.
+    QImage part = src->m_image->copy(src->ToImage(sourceRect));
+    part.setDevicePixelRatio(1);
     const bool srcMono = IsMono(src->m_image, src->m_state.bitmap);
     const bool dstMono = IsMono(m_image, m_state.bitmap);
     if (srcMono && !dstMono) {
@@ -614,10 +666,10 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     if (!pSrcDC) return FALSE;
     CPoint s = pSrcDC->ToDevice(xSrc, ySrc);
     QRect sourceRect(s.x, s.y, dest.width(), dest.height());
-    QRect available = sourceRect.intersected(pSrcDC->m_image ? pSrcDC->m_image->rect() : QRect());
+    QRect available = sourceRect.intersected(pSrcDC->DeviceBounds());
     if (available.isEmpty()) return FALSE;
     bool ok = false;
-    QImage part = SourceFor(pSrcDC, available, &ok);
+    QImage part = ToOwnScale(SourceFor(pSrcDC, available, &ok), *pSrcDC);
     if (!ok) return FALSE;
     QRect target(dest.topLeft() + (available.topLeft() - sourceRect.topLeft()), available.size());
     Blit(target, &part, QPoint(0, 0), ResolveBrush(m_state.brush), index);
@@ -636,18 +688,19 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc,
     if (!ok) return FALSE;
     // A mirrored size on either side flips the picture.
     const bool flipX = (width < 0) != (srcWidth < 0), flipY = (height < 0) != (srcHeight < 0);
-    QImage scaled(dest.size(), QImage::Format_RGB32);
+    const QSize size = ToImage(dest).size();
+    QImage scaled(size, QImage::Format_RGB32);
     if (m_state.stretchMode == HALFTONE) {
-        scaled = part.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        scaled = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
         scaled = scaled.mirrored(flipX, flipY);
     } else {
-        for (int dy = 0; dy < dest.height(); ++dy) {
-            int sy = int(int64_t(dy) * part.height() / dest.height());
+        for (int dy = 0; dy < size.height(); ++dy) {
+            int sy = int(int64_t(dy) * part.height() / size.height());
             if (flipY) sy = part.height() - 1 - sy;
             const auto* srow = reinterpret_cast<const uint32_t*>(part.constScanLine(sy));
             auto* drow = reinterpret_cast<uint32_t*>(scaled.scanLine(dy));
-            for (int dx = 0; dx < dest.width(); ++dx) {
-                int sx = int(int64_t(dx) * part.width() / dest.width());
+            for (int dx = 0; dx < size.width(); ++dx) {
+                int sx = int(int64_t(dx) * part.width() / size.width());
                 if (flipX) sx = part.width() - 1 - sx;
                 drow[dx] = srow[sx];
             }
@@ -707,7 +760,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const char* 
     QRegion clip = EffectiveClip();
     if (rect && (options & ETO_CLIPPED)) clip &= ToDevice(*rect);
     if (m_state.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
-        raster::Blit(*m_image, cell, clip, nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
+        raster::Blit(*m_image, ToImage(cell), ToImage(clip), nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
     {
         QPainter painter(m_image);
         painter.setClipRegion(clip);
@@ -784,7 +837,7 @@ int CDC::DrawText(const char* text, int count, CRect* rect, UINT format) {
     if (!m_image) return 0;
     QRegion clip = EffectiveClip();
     if (m_state.bkMode == OPAQUE)
-        raster::Blit(*m_image, bounds.intersected(device), clip, nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
+        raster::Blit(*m_image, ToImage(bounds.intersected(device)), ToImage(clip), nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
     {
         QPainter painter(m_image);
         painter.setClipRegion(clip);

@@ -86,7 +86,9 @@ public:
     // A memory DC: draws into the bitmap selected into it (a 1 x 1 monochrome one at first).
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
-    // Draws into an image (device pixel = image pixel); drawn(rect) hears of every change.
+    // Draws into an image; drawn(rect) hears of every change (in device pixels). An image with a
+    // device pixel ratio of k (a whole number) has k x k image pixels per device pixel: lines,
+    // fills and patterns cover them all, text and stretched pictures use the finer grid.
     void AttachImage(QImage* image, std::function<void(const QRect&)> drawn = {});
     QImage* GetImage() const { return m_image; }
 
@@ -203,6 +205,8 @@ protected:
     // The device clip a window DC starts with (its client area, or the region being painted).
     void SetBaseClip(const QRegion& region);
     QRegion EffectiveClip() const;
+    // Image pixels per device pixel, each way.
+    int Scale() const { return m_scale; }
 
 private:
     struct State {
@@ -226,7 +230,14 @@ private:
     QRect ToDevice(const CRect& rect) const;
     raster::Pattern ResolveBrush(const std::shared_ptr<const CBrushData>& brush) const;
     raster::Pattern Solid(COLORREF color) const;
+    // source, when given, is at the image's resolution: Scale() pixels per device pixel.
     void Blit(const QRect& device, const QImage* source, QPoint sourceTopLeft, const raster::Pattern& pattern, uint8_t index);
+    QRect DeviceBounds() const;
+    QRect ToImage(const QRect& device) const;
+    QRegion ToImage(const QRegion& device) const;
+    raster::Pattern ToImage(const raster::Pattern& device) const;
+    // The source's pixels of a device rectangle of it, resampled to this DC's scale.
+    QImage ToOwnScale(const QImage& part, const CDC& src) const;
     void FillDevice(const QRect& device, const raster::Pattern& pattern, uint8_t index);
     void PenLine(CPoint fromDevice, CPoint toDevice);
     void Drawn(const QRect& device);
@@ -243,6 +254,7 @@ private:
     std::vector<std::unique_ptr<CGdiObject>> m_previous;
     std::unique_ptr<CBitmap> m_defaultBitmap;
     bool m_memory = false;
+    int m_scale = 1;
 };
 
 // A DC on a window's image for the length of a paint: its clip is the region being painted,
