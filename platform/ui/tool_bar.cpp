@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <string>
+
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 // The Qt button of one tool-bar button: a press on a drop-down button asks the bar instead.

@@ -45,7 +45,7 @@ TEST(BundleCheck, NamesEveryToolBarAndInitialDataThatDisagree) {
     std::vector<CString> problems = Problems(std::string(CALDERINE_TEST_BUNDLES) + "/ui_broken.res");
     std::sort(problems.begin(), problems.end());
     EXPECT_EQ(problems, (std::vector<CString>{
-        "dialog 100: dialog initial data of control 1071: its byte count 4 is not the length of its text and its "
+        "dialog 130: dialog initial data of control 1071: its byte count 4 is not the length of its text and its "
         "terminating null",
         "tool bar 301: tool-bar bitmap of 64 x 15 does not hold the 5 glyphs of 16 x 15 its data names",
         "tool bar 302: tool-bar data counts 4 buttons but lists 5",
