@@ -1,7 +1,8 @@
 // A program started the normal way: a static application object and AfxWinMain, which makes the
-// Qt application (or the program's own, see main). Its user opens a document window and its menu, and the program exits. Run
-// under the sanitizers it must end with 0 and nothing reported: the templates' shared menus and
-// the frames go while the Qt application still exists.
+// Qt application (or the program's own, see main). Its user opens a document window (whose view
+// runs a timer) and its menu, and the program exits. Run under the sanitizers it must end with 0
+// and nothing reported: the templates' shared menus and the frames go while the Qt application
+// still exists.
 #include "platform/base/res_chain.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
@@ -29,10 +30,15 @@ class CExitDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(CExitDoc, CDocument)
 
+// A view with a timer that still runs at exit.
 class CExitView : public CView {
     DECLARE_DYNCREATE(CExitView)
 public:
     void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override {
+        CView::OnInitialUpdate();
+        SetTimer(1, 10);
+    }
 };
 IMPLEMENT_DYNCREATE(CExitView, CView)
 
