@@ -29,6 +29,11 @@ int LightInkLevelFor(int light, int base) {
 
 bool IsLightInk(int ink) { return ink >= 7 && ink <= 12; }
 
+// No name means no density file (not the folder).
+CString DensityPathFor(const CString& name) {
+    return SplitFileName(name).IsEmpty() ? CString() : BuildFileName(GetAppSettings().GetDensityFolder(), name);
+}
+
 }  // namespace
 
 std::uint8_t* RowBufferCallback(void* device, std::int32_t row, std::int32_t ink) {
@@ -90,7 +95,7 @@ void CJetDevice::Construct() {
     m_maxLength = m_mediaLength = InfoInt(JETDEV_INFO_MAXLENGTH, 0) / m_ditherScale;
     m_resolution = InfoResolution();
 
-    m_densityPath = BuildFileName(GetAppSettings().GetDensityFolder(), m_environment->GetString(PrEnv_Density));
+    m_densityPath = DensityPathFor(m_environment->GetString(PrEnv_Density));
     LoadDensity();
 
     m_printerProfile = std::make_unique<CPrinterProfile>(m_logicalInkCount);
@@ -230,7 +235,7 @@ int CJetDevice::StartOutput(int width) {
     ReadPerfTestLevel();
     m_colourLimit = ComputeColourLimit(m_environment->GetInt(PrEnv_ColorLimit), m_inkLimitBeforeDensity);
 
-    m_densityPath = BuildFileName(GetAppSettings().GetDensityFolder(), m_environment->GetString(PrEnv_Density));
+    m_densityPath = DensityPathFor(m_environment->GetString(PrEnv_Density));
     m_error = 0;
     LoadDensity();
     const bool densityFailed = m_error == JET_ERROR_DENSITY;
