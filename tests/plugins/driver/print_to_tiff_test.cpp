@@ -175,3 +175,42 @@ TEST_F(PrintToTiffTest, OrderedMethodCoversLikeTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintToTiffTest, DriverReportsItsOwnErrorsAndKeepsItsSettings) {
+    o.Put("Port", "relative.tif");
+    CJetDevice device(o.env.get());
+    ASSERT_EQ(device.GetError(), 0);
+    EXPECT_EQ(device.OpenJob("poster"), 0);
+    EXPECT_EQ(device.TakeError(), 241);
+    o.Put("Port", o.home.dir().file("no/such/folder/x.tif"));
+    EXPECT_EQ(device.OpenJob("poster"), 0);
+    EXPECT_EQ(device.TakeError(), 242);
+    EXPECT_EQ(device.StartOutput(kWidth), 0) << "no job open";
+    EXPECT_EQ(device.TakeError(), 243);
+
+    const int size = device.GetDriverSettingsSize();
+    ASSERT_EQ(size, 16);
+    std::vector<std::uint32_t> block(4, 0);
+    block[0] = 16;
+    ASSERT_EQ(device.GetDriverSettings(block.data()), 1);
+    block[2] = 3;  // copies
+    EXPECT_EQ(device.SetDriverSettings(block.data()), 1);
+    std::vector<std::uint32_t> back(4, 0);
+    back[0] = 16;
+    device.GetDriverSettings(back.data());
+    EXPECT_EQ(back, block);
+    block[1] = 0;  // not its block
+    EXPECT_EQ(device.SetDriverSettings(block.data()), 0);
+    back[0] = 8;  // too small to fill
+    EXPECT_EQ(device.GetDriverSettings(back.data()), 0);
+}
+
+TEST_F(PrintToTiffTest, AnUnknownDitherParameterRefusesTheStart) {
+    IniFile.PutString("DitherLibs", "Diffusion", "DitherEd.dll,ed s2 q7");
+    CJetDevice device(o.env.get());
+    EXPECT_EQ(device.GetError(), 206);
+}
+
+}  // namespace
