@@ -480,11 +480,12 @@ int CJetDevice::SetPrinterProfile(const char* path) {
 int CJetDevice::LoadPrinterProfile() {
     if (!m_printerProfile) m_printerProfile = std::make_unique<CPrinterProfile>(m_logicalInkCount);
     CString file = m_environment->GetString(PrEnv_ICCProfile);
-    m_profilePath = BuildFileName(GetAppSettings().GetPrinterFolder(), file);
     if (SplitFileName(file).IsEmpty()) {
+        m_profilePath = "";
         m_printerProfile->ClearProfile();
         return 1;
     }
+    m_profilePath = BuildFileName(GetAppSettings().GetPrinterFolder(), file);
     if (m_printerProfile->LoadIccFile(m_profilePath)) return 1;
     m_error = m_printerProfile->GetError();
     return 0;

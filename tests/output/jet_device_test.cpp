@@ -355,4 +355,30 @@ TEST_F(JetDeviceTest, DitherSetupErrorsAndLightInks) {
     EXPECT_EQ(light, (std::vector<std::string>{"vmt 0 100", "mmt 0 30", "vmt 1 40"}));
 }
 
+TEST_F(JetDeviceTest, SettersStoreOnlyWhenAsked) {
+    CJetDevice device(o.env.get());
+    device.SetSharpen(1, 0);
+    device.SetMirror(1, 1);
+    EXPECT_EQ(device.GetSharpen(), 1);
+    EXPECT_EQ(o.env->GetInt(PrEnv_Sharpen), 0);
+    EXPECT_EQ(o.env->GetInt(PrEnv_Mirror), 1);
+
+    CDensityDoc doc;
+    doc.GetDensities().Initialize(4);
+    ASSERT_TRUE(doc.Save(o.Density("matte.dens").c_str()));
+    EXPECT_EQ(device.SetDensityFile(o.Density("matte.dens").c_str()), 1);
+    EXPECT_EQ(o.env->GetString(PrEnv_Density), CString("matte.dens"));
+    EXPECT_EQ(device.GetError(), 0);
+    EXPECT_EQ(device.SetDensityFile(o.Density("gone.dens").c_str()), 1) << "default curves";
+    EXPECT_EQ(device.TakeError(), 212);
+    EXPECT_EQ(device.GetDensityDoc().GetDensities().GetCount(), 4);
+
+    WriteCmykPrinterProfile(o.Printer("cmyk.icc"));
+    EXPECT_EQ(device.SetPrinterProfile(o.Printer("cmyk.icc").c_str()), 1);
+    EXPECT_EQ(o.user->GetString(IniCpPrinter), CString("cmyk.icc"));
+    EXPECT_EQ(o.env->GetString(PrEnv_ICCProfile), CString("cmyk.icc"));
+    EXPECT_EQ(device.SetPrinterProfile(""), 1) << "no profile";
+    EXPECT_EQ(device.GetPrinterProfilePath(), CString()) << "not the folder";
+}
+
 }  // namespace
