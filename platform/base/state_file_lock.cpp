@@ -80,6 +80,14 @@ bool SameFile(int fd, const std::string& path) {
 
 int CStateFileLock::TryLock(const std::string& path, const std::string& initial) {
     Unlock();
+    for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
+        int result = AttemptOnce(path, initial);
+        if (result != kReopen) return result;
+    }
+    return state_file::kBusy;
+}
+
+int CStateFileLock::AttemptOnce(const std::string& path, const std::string& initial) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         struct stat folder;
@@ -116,13 +124,8 @@ int CStateFileLock::Lock(const std::string& path, const std::string& initial, st
     const auto start = Clock::now();
     const auto limit = std::chrono::milliseconds(timeoutMs);
     int result = state_file::kBusy;
-    int reopens = 0;
     while (Clock::now() - start < limit) {
         result = TryLock(path, initial);
-        if (result == kReopen) {
-            result = state_file::kBusy;
-            if (++reopens < kMaxReopens) continue;
-        }
         if (result != state_file::kBusy) return result;
         std::this_thread::sleep_for(std::chrono::milliseconds(state_file::kRetryMs));
     }

@@ -41,6 +41,8 @@ public:
     int Unlock();
 
 private:
+    int AttemptOnce(const std::string& path, const std::string& initial);
+
     int m_fd = -1;
     std::string m_path;
 };
