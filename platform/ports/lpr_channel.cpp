@@ -135,6 +135,6 @@ bool CLprChannel::EndJob(int abort) {
     }
     if (m_jobsSent == 0) return Fail(port_error::kInvalidData);
     ::shutdown(m_fd, SHUT_WR);
-    DrainUntilClosed(int(m_connectTimeoutMs));
+    DrainUntilClosed(int(m_connectTimeoutMs));  // every job was acknowledged already
     return true;
 }

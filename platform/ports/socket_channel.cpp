@@ -88,13 +88,15 @@ void CSocketChannel::CloseAbortively() {
     Close();
 }
 
-void CSocketChannel::DrainUntilClosed(int timeoutMs) {
+bool CSocketChannel::DrainUntilClosed(int timeoutMs) {
     char buffer[512];
     while (m_fd >= 0 && WaitFor(POLLIN, timeoutMs)) {
         ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return FailErrno(errno);
+        if (n == 0) break;
     }
+    return true;
 }
 
 bool CSocketChannel::ReadExactly(void* buffer, std::size_t length, int timeoutMs) {
@@ -124,7 +126,7 @@ bool CTcpChannel::EndJob(int abort) {
         return true;
     }
     // Finish our side and read whatever the printer still says, so closing sends no reset.
+    // A reset instead of a close may have lost bytes the printer had not read yet.
     if (::shutdown(m_fd, SHUT_WR) != 0) return FailErrno(errno);
-    DrainUntilClosed(int(m_connectTimeoutMs));
-    return true;
+    return DrainUntilClosed(int(m_connectTimeoutMs));
 }

@@ -19,8 +19,9 @@ public:
 protected:
     // Drops the connection at once, unsent bytes included (the peer sees a reset).
     void CloseAbortively();
-    // Waits for the peer to close after our side has finished, at most timeoutMs.
-    void DrainUntilClosed(int timeoutMs);
+    // Waits for the peer to close after our side has finished, at most timeoutMs; false when the
+    // connection ends in an error (a reset) instead.
+    bool DrainUntilClosed(int timeoutMs);
     // Reads exactly length bytes within timeoutMs each.
     bool ReadExactly(void* buffer, std::size_t length, int timeoutMs);
 

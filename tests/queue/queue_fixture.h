@@ -74,10 +74,15 @@ struct JobView {
 inline std::vector<JobView> ReadJobs(const CString& dir) {
     CJobQueue queue(dir, 3000);
     std::vector<JobView> jobs;
-    int result = queue.EnumJobs([&](const CQueueJob& job, int) {
-        jobs.push_back({job.GetId(), job.GetState(), job.GetFlags(), job.GetCopies(), job.GetCurrentCopy(),
-                        job.GetBytesSent()});
-    });
+    int result = kQueueBusy;
+    // The quick look gives up after 20 ms while a print thread holds the file: look again.
+    for (int attempt = 0; attempt < 20 && result == kQueueBusy; ++attempt) {
+        jobs.clear();
+        result = queue.EnumJobs([&](const CQueueJob& job, int) {
+            jobs.push_back({job.GetId(), job.GetState(), job.GetFlags(), job.GetCopies(), job.GetCurrentCopy(),
+                            job.GetBytesSent()});
+        });
+    }
     EXPECT_EQ(result, kQueueDone);
     return jobs;
 }
