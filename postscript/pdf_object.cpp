@@ -105,11 +105,17 @@ void CPdfObject::Reset() {
 void CPdfObject::ParseIndirect(CPdfSource& source) {
     Reset();
     int64_t number, generation;
-    if (!PdfReadUnsigned(source, number) || !PdfReadUnsigned(source, generation) || !PdfReadKeyword(source, "obj")) {
+    if (!PdfReadUnsigned(source, number) || !PdfReadUnsigned(source, generation)) throw kPsParsePdfObject;
+    PdfSkipWhite(source);
+    const std::string keyword = PdfReadToken(source);
+    const CPdfObjectId id = MakeId(number, generation);
+    if (keyword == "R") {
+        m_type = kReference;
+    } else if (keyword == "obj") {
+        ParseBodyAndEnd(source);
+    } else {
         throw kPsParsePdfObject;
     }
-    const CPdfObjectId id = MakeId(number, generation);
-    ParseBodyAndEnd(source);
     m_id = id;
 }
 

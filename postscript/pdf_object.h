@@ -63,7 +63,7 @@ public:
     // Deletes what the object owns; it becomes null with an unset id.
     void Reset();
 
-    // "n g obj", a value, then "endobj" or (after a dictionary) "stream".
+    // "n g obj", a value, then "endobj" or (after a dictionary) "stream"; or a reference "n g R".
     void ParseIndirect(CPdfSource& source);
     // A reference ("n g R") or a direct value.
     void ParseValue(CPdfSource& source) { ParseValue(source, 0); }

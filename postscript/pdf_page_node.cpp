@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kNode = kPsParsePdfPageNode;
+constexpr PsParseError kNode = kPsParsePdfPageNode;
 
 // The integer part of a number that fits an int.
 int IntegerPart(const CPdfObject& value, int low) {

@@ -127,7 +127,7 @@ void CPdfReader::ReadXrefStream(int64_t offset, CPdfTrailer* trailer) {
 }
 
 // A /Length given by reference must be an object written in the file itself.
-int64_t CPdfReader::StreamLength(const CPdfDict& dict, int code) {
+int64_t CPdfReader::StreamLength(const CPdfDict& dict, PsParseError code) {
     const CPdfObject* value = dict.Lookup("/Length");
     if (!value) throw code;
     CPdfObject holder;

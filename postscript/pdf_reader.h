@@ -17,6 +17,7 @@
 #include "postscript/pdf_source.h"
 #include "postscript/pdf_trailer.h"
 #include "postscript/pdf_xref_table.h"
+#include "postscript/ps_parse_error.h"
 
 class CPdfFont;
 
@@ -56,7 +57,7 @@ private:
     bool IsEmbedded(const CPdfFont& font);
     void ReadCompressed(const CPdfXrefEntry& entry, int32_t number, CPdfObject& object);
     void LoadObjectStream(int64_t number);
-    int64_t StreamLength(const CPdfDict& dict, int code);
+    int64_t StreamLength(const CPdfDict& dict, PsParseError code);
 
     CPdfSource* m_source = nullptr;
     CPdfXrefTable m_table;

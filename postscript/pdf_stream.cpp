@@ -10,7 +10,7 @@
 namespace {
 
 // The one filter name of /Filter (a name, or an array of one name); empty when there is none.
-CString FilterName(const CPdfDict& dict, int code) {
+CString FilterName(const CPdfDict& dict, PsParseError code) {
     const CPdfObject* filter = dict.Lookup("/Filter");
     if (!filter || filter->GetType() == CPdfObject::kNull) return CString();
     if (const CPdfArray* array = filter->GetArray()) {
@@ -24,7 +24,7 @@ CString FilterName(const CPdfDict& dict, int code) {
 }
 
 // The dictionary of /DecodeParms (direct, or the one item of an array); null when absent.
-const CPdfDict* DecodeParms(const CPdfDict& dict, int code) {
+const CPdfDict* DecodeParms(const CPdfDict& dict, PsParseError code) {
     const CPdfObject* parms = dict.Lookup("/DecodeParms");
     if (!parms || parms->GetType() == CPdfObject::kNull) return nullptr;
     if (const CPdfArray* array = parms->GetArray()) {
@@ -36,7 +36,7 @@ const CPdfDict* DecodeParms(const CPdfDict& dict, int code) {
     return parms->GetDict();
 }
 
-int64_t IntegerEntry(const CPdfDict* dict, const char* key, int64_t fallback, int64_t low, int64_t high, int code) {
+int64_t IntegerEntry(const CPdfDict* dict, const char* key, int64_t fallback, int64_t low, int64_t high, PsParseError code) {
     const CPdfObject* value = dict ? dict->Lookup(key) : nullptr;
     if (!value) return fallback;
     int64_t number;
@@ -49,7 +49,7 @@ struct InflateEnd {
 };
 
 // A stream that ends early gives what it holds; the caller checks whether that is enough.
-std::string Inflate(const std::string& raw, size_t maxOutput, int code) {
+std::string Inflate(const std::string& raw, size_t maxOutput, PsParseError code) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) throw kPsParseNoMemory;
     std::unique_ptr<z_stream, InflateEnd> guard(&stream);
@@ -79,7 +79,7 @@ int Paeth(int a, int b, int c) {
 }
 
 // Rows of a filter-type byte and rowLength bytes; a partial last row is dropped.
-std::string UndoPng(const std::string& data, size_t rowLength, size_t pixelBytes, int code) {
+std::string UndoPng(const std::string& data, size_t rowLength, size_t pixelBytes, PsParseError code) {
     std::string out;
     std::vector<unsigned char> previous(rowLength, 0), row(rowLength);
     const size_t rows = data.size() / (rowLength + 1);
@@ -111,7 +111,7 @@ std::string UndoPng(const std::string& data, size_t rowLength, size_t pixelBytes
 
 }  // namespace
 
-std::string PdfReadStreamData(CPdfSource& source, int64_t offset, int64_t length, size_t maxLength, int code) {
+std::string PdfReadStreamData(CPdfSource& source, int64_t offset, int64_t length, size_t maxLength, PsParseError code) {
     if (offset < 0 || length < 0 || uint64_t(length) > maxLength || length > source.Size() - offset) throw code;
     if (!source.Seek(offset)) throw kPsParseFileError;
     std::string data(size_t(length), '\0');
@@ -119,7 +119,7 @@ std::string PdfReadStreamData(CPdfSource& source, int64_t offset, int64_t length
     return data;
 }
 
-std::string PdfDecodeStream(const CPdfDict& dict, const std::string& raw, size_t maxOutput, int code) {
+std::string PdfDecodeStream(const CPdfDict& dict, const std::string& raw, size_t maxOutput, PsParseError code) {
     const CString filter = FilterName(dict, code);
     if (filter.IsEmpty()) {
         if (raw.size() > maxOutput) throw code;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTrailer = kPsParsePdfTrailer;
+constexpr PsParseError kTrailer = kPsParsePdfTrailer;
 
 // Offsets are exact integers.
 int64_t Offset(const CPdfObject* value) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kXref = kPsParsePdfXref;
+constexpr PsParseError kXref = kPsParsePdfXref;
 
 void CheckRange(int64_t first, int64_t count) {
     if (first > CPdfXrefTable::kMaxObjectNumber + 1 || count > CPdfXrefTable::kMaxObjectNumber + 1 - first) throw kXref;
