@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
 
 #include "postscript/pdf_catalog.h"
 #include "postscript/pdf_font.h"
@@ -218,6 +219,8 @@ void CPdfReader::ReadInfo(CDscInfo& info) {
 // to a node on the path is a malformed tree (406).
 void CPdfReader::FindPage(CPdfPageNode& root, const CPdfObjectId& rootId, int page, CDscInfo& info) {
     std::set<int32_t> path{rootId.number};
+    // Kids passed over, by object number: a tree that names one node many times reads it once.
+    std::map<int32_t, std::pair<bool, int>> passed;
     std::unique_ptr<CPdfPageNode> held;
     CPdfPageNode* node = &root;
     for (;;) {
@@ -229,6 +232,18 @@ void CPdfReader::FindPage(CPdfPageNode& root, const CPdfObjectId& rootId, int pa
             CPdfObjectId id;
             if (!node->m_kids->GetAt(i).GetReference(id)) throw kPsParsePdfPageNotFound;
             if (path.count(id.number)) throw kPsParsePdfPageNode;
+            auto known = passed.find(id.number);
+            if (known != passed.end()) {
+                const auto [isPages, count] = known->second;
+                if (!isPages && page > 1) {
+                    --page;
+                    continue;
+                }
+                if (isPages && page > count) {
+                    page -= count;
+                    continue;
+                }
+            }
             CPdfObject object;
             ReadObject(id, object);
             auto kid = std::make_unique<CPdfPageNode>();
@@ -243,9 +258,11 @@ void CPdfReader::FindPage(CPdfPageNode& root, const CPdfObjectId& rootId, int pa
             } else if (page <= kid->m_count) {
                 next = std::move(kid);
                 nextId = id;
+                continue;
             } else {
                 page -= kid->m_count;
             }
+            passed[id.number] = {kid->m_isPages, kid->m_count};
         }
         if (!next) throw kPsParsePdfPageNotFound;
         path.insert(nextId.number);
@@ -260,24 +277,35 @@ void CPdfReader::TakeAttributes(const CPdfPageNode& node, CDscInfo& info) {
     if (node.m_resources) ReadFonts(*node.m_resources, info);
 }
 
+// A resources or font dictionary shared by reference between nodes is taken in once, and each font
+// object is read once, so that the lists stay within the size of the file.
 void CPdfReader::ReadFonts(const CPdfObject& resourcesValue, CDscInfo& info) {
+    CPdfObjectId shared;
+    if (resourcesValue.GetReference(shared) && !m_dictsRead.insert(shared.number).second) return;
     CPdfObject holder, fontHolder;
     const CPdfDict* resources = Resolve(resourcesValue, holder).GetDict();
     if (!resources) throw kPsParsePdfResources;
     const CPdfObject* fontsValue = resources->Lookup("/Font");
     if (!fontsValue) return;
+    if (fontsValue->GetReference(shared) && !m_dictsRead.insert(shared.number).second) return;
     const CPdfDict* fonts = Resolve(*fontsValue, fontHolder).GetDict();
     if (!fonts) throw kPsParsePdfResources;
     for (const auto& [name, value] : fonts->GetMap()) {
         CPdfObjectId id;
         if (!value->GetReference(id)) throw kPsParsePdfResources;
-        CPdfObject object;
-        ReadObject(id, object);
-        CPdfFont font;
-        font.Parse(object);
-        if (font.IsType3()) continue;
-        info.m_allFonts.push_back(font.m_baseFont);
-        if (!IsEmbedded(font)) info.m_neededFonts.push_back(font.m_baseFont);
+        auto known = m_fonts.find(id.number);
+        if (known == m_fonts.end()) {
+            CPdfObject object;
+            ReadObject(id, object);
+            CPdfFont font;
+            font.Parse(object);
+            const FontUse use = font.IsType3() ? FontUse::kSkipped : IsEmbedded(font) ? FontUse::kEmbedded : FontUse::kNeeded;
+            known = m_fonts.emplace(id.number, std::make_pair(font.m_baseFont, use)).first;
+        }
+        const auto& [baseFont, use] = known->second;
+        if (use == FontUse::kSkipped) continue;
+        info.m_allFonts.push_back(baseFont);
+        if (use == FontUse::kNeeded) info.m_neededFonts.push_back(baseFont);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +60,12 @@ private:
     void LoadObjectStream(int64_t number);
     int64_t StreamLength(const CPdfDict& dict, PsParseError code);
 
+    enum class FontUse { kSkipped, kEmbedded, kNeeded };
+
     CPdfSource* m_source = nullptr;
     CPdfXrefTable m_table;
     CPdfTrailer m_trailer;
     ObjectStream m_objectStream;  // the one decoded last
+    std::set<int32_t> m_dictsRead;
+    std::map<int32_t, std::pair<CString, FontUse>> m_fonts;
 };

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Rows of the structure streams are short; a longer predictor row is refused before it is allocated.
+constexpr size_t kMaxPredictorRow = size_t(1) << 20;
+
 // The one filter name of /Filter (a name, or an array of one name); empty when there is none.
 CString FilterName(const CPdfDict& dict, PsParseError code) {
     const CPdfObject* filter = dict.Lookup("/Filter");
@@ -138,6 +141,7 @@ std::string PdfDecodeStream(const CPdfDict& dict, const std::string& raw, size_t
     const int64_t columns = IntegerEntry(parms, "/Columns", 1, 1, 1 << 24, code);
     const size_t rowLength = size_t((columns * colors * bits + 7) / 8);
     const size_t pixelBytes = size_t((colors * bits + 7) / 8);
+    if (rowLength > kMaxPredictorRow) throw code;
     // The filter-type bytes come on top of the decoded rows.
     const size_t rawCap = maxOutput + maxOutput / rowLength + 1;
     return UndoPng(Inflate(raw, rawCap, code), rowLength, pixelBytes, code);

@@ -233,6 +233,51 @@ TEST(PdfReader, PageAttributesAreInherited) {
     EXPECT_EQ(info.m_rotation, -90);
 }
 
+// Counts the bytes the reader takes.
+class CountingSource final : public CPdfSource {
+public:
+    explicit CountingSource(const std::string& data) : m_source(data) {}
+    int Get() override {
+        ++m_count;
+        return m_source.Get();
+    }
+    void Unget(int ch) override { m_source.Unget(ch); }
+    int64_t Tell() override { return m_source.Tell(); }
+    bool Seek(int64_t position) override { return m_source.Seek(position); }
+    size_t Read(char* buffer, size_t count) override {
+        m_count += int64_t(count);
+        return m_source.Read(buffer, count);
+    }
+    int64_t Size() const override { return m_source.Size(); }
+    int64_t m_count = 0;
+
+private:
+    CPdfMemorySource m_source;
+};
+
+TEST(PdfReader, SharedNodesAreReadOnce) {
+    std::string kids, fonts, pad;
+    for (int i = 0; i < 1000; ++i) kids += "4 0 R ";
+    for (int i = 0; i < 300; ++i) fonts += "/F" + std::to_string(i) + " 10 0 R ";
+    for (int i = 0; i < 1000; ++i) pad += "1 ";
+    const Objects objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [" + kids + "5 0 R] /Count 1 /Resources 9 0 R >>"},
+        {3, "<< /Type /Page /Parent 5 0 R /Resources 9 0 R >>"},
+        {4, "<< /Type /Pages /Kids [] /Count 0 /Pad [" + pad + "] >>"},
+        {5, "<< /Type /Pages /Kids [" + kids + "3 0 R] /Count 1 /Resources << /Font 11 0 R >> >>"},
+        {9, "<< /Font 11 0 R /Pad [" + pad + "] >>"},
+        {10, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Pad [" + pad + "] >>"},
+        {11, "<< " + fonts + " >>"},
+    };
+    const std::string bytes = ClassicPdf(objects);
+    CountingSource source(bytes);
+    CDscInfo info;
+    CPdfReader().Read(source, info);
+    EXPECT_EQ(info.m_allFonts.size(), 300u);
+    EXPECT_LT(source.m_count, 8 * int64_t(bytes.size()));  // numbers are read again after the reference guess
+}
+
 TEST(PdfReader, FontsNeededAndEmbedded) {
     Objects objects = OnePage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 10 0 R /F2 11 0 R /F3 12 0 R /F4 13 0 R"
                               " /F5 14 0 R /F6 15 0 R >> >>");
