@@ -99,7 +99,7 @@ void CPdfXrefTable::ReadStream(const CPdfDict& dict, const std::string& raw) {
     for (const auto& [first, count] : ranges) {
         CheckRange(first, count);
         rows += size_t(count);
-        if (rows > kMaxStreamRows / rowSize) throw kXref;
+        if (rows > kMaxStreamBytes / rowSize) throw kXref;
     }
 
     const std::string data = PdfDecodeStream(dict, raw, rows * rowSize, kXref);

@@ -23,8 +23,8 @@ class CPdfXrefTable {
 public:
     // The largest object number a PDF file may use; a section claiming more is refused.
     static constexpr int64_t kMaxObjectNumber = 8388607;
-    // A cross-reference stream decoding to more than this is refused.
-    static constexpr size_t kMaxStreamRows = size_t(64) << 20;
+    // A cross-reference stream whose rows need more bytes than this is refused.
+    static constexpr size_t kMaxStreamBytes = size_t(64) << 20;
 
     // Keeps an existing entry of the same number (it came from a newer section); 403 for a number
     // outside 0..kMaxObjectNumber.
