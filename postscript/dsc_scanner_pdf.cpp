@@ -1,6 +1,5 @@
-// The PDF branch of the document scan. The PDF structure reader plugs in here: it reads the open
-// file into info and throws PsParseError on failure. Until it is built, a PDF file cannot be
-// scanned and is refused as unreadable rather than handed to the DSC parser.
+// The PDF branch of the document scan: the PDF structure reader fills info from the open file.
 #include "postscript/dsc_scanner.h"
+#include "postscript/pdf_reader.h"
 
-void CDscScanner::ScanPdf(FILE* /*file*/, CDscInfo& /*info*/) { throw kPsParseFileError; }
+void CDscScanner::ScanPdf(FILE* file, CDscInfo& info) { CPdfReader().Read(file, info); }
