@@ -145,21 +145,28 @@ bool CGammaMatrixFit::GetColorSpace(LOGCOLORSPACE* colorSpace, CIEXYZ* white) co
     return true;
 }
 
-bool GammaFit(const CColArr& measured, const CColArr& device, LOGCOLORSPACE* colorSpace, CIEXYZ* white) {
-    const int n = int(measured.GetSteps());
-    if (n < 2 || device.GetSteps() != measured.GetSteps()) return false;
-    std::vector<WORD> measuredPoints, devicePoints;
+std::vector<std::array<int, 3>> CubeEdgePoints(int n) {
+    std::vector<std::array<int, 3>> points;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k) {
                 const int onEdge = (i == 0 || i == n - 1) + (j == 0 || j == n - 1) + (k == 0 || k == n - 1);
-                if (onEdge < 2) continue;
-                WORD m[3] = {0, 0, 0}, d[3] = {0, 0, 0};
-                measured.GetColor(i, j, k, m);
-                device.GetColor(i, j, k, d);
-                measuredPoints.insert(measuredPoints.end(), m, m + 3);
-                devicePoints.insert(devicePoints.end(), d, d + 3);
+                if (onEdge >= 2) points.push_back({i, j, k});
             }
+    return points;
+}
+
+bool GammaFit(const CColArr& measured, const CColArr& device, LOGCOLORSPACE* colorSpace, CIEXYZ* white) {
+    const int n = int(measured.GetSteps());
+    if (n < 2 || device.GetSteps() != measured.GetSteps()) return false;
+    std::vector<WORD> measuredPoints, devicePoints;
+    for (const auto& [i, j, k] : CubeEdgePoints(n)) {
+        WORD m[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+        measured.GetColor(i, j, k, m);
+        device.GetColor(i, j, k, d);
+        measuredPoints.insert(measuredPoints.end(), m, m + 3);
+        devicePoints.insert(devicePoints.end(), d, d + 3);
+    }
     CGammaMatrixFit fit(measuredPoints.size() / 3, measuredPoints.data(), devicePoints.data());
     const bool fitted = fit.Fit();
     MfxLogTrace("GammaFitAbweichung: %5.3f\n", fit.GetDeviation());

@@ -3,6 +3,7 @@
 // alternates a least-squares solve for the primaries with a bounded search for each gamma.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,10 @@ private:
     std::vector<double> m_measured[3];
     double m_deviation = 0.0;
 };
+
+// The points of the cube's twelve edges (at least two coordinates 0 or n − 1), i, then j, then k
+// fastest: 12n − 16 of them.
+std::vector<std::array<int, 3>> CubeEdgePoints(int n);
 
 // Fits the measured cube against the device cube (both of the same step count, at least 2). False
 // when the cubes do not fit together or a matrix was singular; the outputs then hold what the fit
