@@ -64,7 +64,7 @@ bool CGridDesc1::Parse(const CString& text) {
             if (!ParseNumber(w[1], 0, 2, &value) || value == 1)
                 return Fail("patch kind must be 0 or 2 (the fine grid comes from F)", number);
             patch.kind = BYTE(value);
-            const long long coordMax = patch.kind == 0 ? m_steps0 - 1 : 255;
+            const long long coordMax = patch.kind == 0 ? m_steps0 - 1 : 65535;  // kind 2 reads the low byte
             if (patch.kind == 0 && m_steps0 < 2) return Fail("kind-0 patches need steps of 2 or more", number);
             for (int c = 0; c < 3; ++c) {
                 if (!ParseNumber(w[2 + c], 0, coordMax, &value)) return Fail("coordinate out of range", number);
