@@ -99,8 +99,6 @@ TEST(GammaFit, DegenerateCubesAreRefused) {
     const WORD zero[3] = {0, 0, 0};
     for (int i = 0; i < 27; ++i) black.SetColorAt(i, zero);
     EXPECT_FALSE(GammaFit(black, CColArr(3), &cs, &white));
-    for (LONG v : {cs.lcsEndpoints.ciexyzRed.ciexyzX, cs.lcsEndpoints.ciexyzGreen.ciexyzY, white.ciexyzZ})
-        EXPECT_EQ(v, v);  // written values are numbers, never NaN casts
 }
 
 TEST(GammaFit, MonitorCubeScalesGammasAndDoublesTheWhite) {
