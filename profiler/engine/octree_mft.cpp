@@ -176,7 +176,7 @@ void COctreeMft::Build(CLutOctree& node, const uint32_t* lo, const uint32_t* hi)
 
 bool COctreeMft::Invert(const WORD* target, WORD* out) const {
     if (!m_root) return false;
-    long budget = kSearchBudget;
+    long budget = m_budget;
     WORD found[3];
     if (!Search(*m_root, target, found, budget)) return false;
     for (int a = 0; a < 3; ++a) out[a] = found[a];

@@ -53,6 +53,7 @@ public:
     bool Invert(const WORD* target, WORD* out) const;
     BOOL Inv(const WORD* in, WORD* out) const override { return Invert(in, out) ? TRUE : FALSE; }
     void AttachProgress(CProgress* progress);
+    void SetSearchBudget(long visits) { m_budget = visits; }
     // Every entry becomes inverted⁻¹(pre(grid coordinates)); an entry that cannot be inverted keeps
     // its value. Returns the number of such misses; a progress answer of 0 stops the filling.
     long BuildInverse(const CFunc_16& inverted, const CFunc_16* pre = nullptr);
@@ -65,4 +66,5 @@ private:
 
     std::unique_ptr<CLutOctree> m_root;
     CProgress* m_progress = nullptr;
+    long m_budget = kSearchBudget;
 };
