@@ -288,7 +288,7 @@ TEST(IccProfileGen, DefaultPrinterProfileIsTheIdentity) {
     cmsCloseProfile(profile);
 }
 
-TEST(IccProfileGen, IccdumpReadsEveryKindOfProfile) {
+TEST(IccProfileGen, IccdumpAndLcmsReadEveryKindOfProfile) {
     TempDir dir;
     CIccProfileGen full;
     InitProfile(full);
@@ -306,6 +306,9 @@ TEST(IccProfileGen, IccdumpReadsEveryKindOfProfile) {
         EXPECT_EQ(RunProgram({CALDERINE_ICCDUMP, "-v3", path}, &output), 0) << output;
         EXPECT_EQ(output.find("Error"), std::string::npos) << output;
         EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+        cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+        EXPECT_NE(profile, nullptr) << path;
+        if (profile) cmsCloseProfile(profile);
         CIccProfileGen reopened;
         ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
         EXPECT_EQ(reopened.GetCount(), gen->GetCount());
