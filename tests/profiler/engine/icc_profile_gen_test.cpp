@@ -352,6 +352,7 @@ TEST(IccProfileGen, DamagedFilesAreRefusedAndChangeNothing) {
     const std::vector<BYTE> good = StoreBytes(gen);
     const size_t curveOffset = BigEndianAt(good, 132 + 12 * 4 + 4);  // rTRC
     const size_t descOffset = BigEndianAt(good, 132 + 4);
+    const size_t lutOffset = BigEndianAt(good, 132 + 12 * 6 + 4);  // A2B0
     const struct {
         const char* name;
         size_t at;
@@ -366,6 +367,7 @@ TEST(IccProfileGen, DamagedFilesAreRefusedAndChangeNothing) {
         {"size beyond the file", 132 + 8, 0x7FFFFFFF, 0},
         {"curve count beyond its tag", curveOffset + 8, 100000, 0},
         {"desc count beyond its tag", descOffset + 8, 5000, 0},
+        {"lut8 grid beyond its tag", lutOffset + 8, 0x03030900, 0},  // 9 grid points instead of 5
     };
     for (const auto& c : cases) {
         std::vector<BYTE> bytes = good;
