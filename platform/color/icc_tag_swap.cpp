@@ -109,10 +109,16 @@ bool SwapBody(DWORD type, ElementPass& e) {
         if (!e.Has(20)) return false;
         e.Words16(8, 6);
         return true;
-    case IccSignature("mft1"):
+    case IccSignature("mft1"): {
+        // The tables are bytes, but readers index them by the counts: they must fit.
         if (!e.Has(48)) return false;
+        const uint64_t inputs = e.Byte(8), outputs = e.Byte(9), grid = e.Byte(10);
+        uint64_t gridValues = outputs;
+        for (uint64_t i = 0; i < inputs && gridValues <= e.Size(); ++i) gridValues *= grid;
+        if (gridValues > e.Size() || !e.Has(48 + 256 * (inputs + outputs) + gridValues)) return false;
         e.Words32(12, 9);
         return true;
+    }
     case IccSignature("mft2"):
         return SwapLut16(e);
     default:

@@ -1,0 +1,91 @@
+#include "platform/base/w_splin_parms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
+
+namespace {
+
+std::vector<BYTE> Table(const CWSplinParms& spline) {
+    std::vector<BYTE> table(256);
+    spline.BuildByteTable(table.data());
+    return table;
+}
+
+TEST(WSplinParms, RisingPointsGiveARisingTableThroughThePoints) {
+    std::mt19937 random(42);
+    for (int trial = 0; trial < 200; ++trial) {
+        CWSplinParms spline;
+        std::uniform_int_distribution<int> coordinate(0, 255);
+        std::vector<std::pair<int, int>> points;
+        for (int p = 0; p < 5; ++p) {
+            const int x = coordinate(random);
+            spline.InsertPoint(x, 0);
+        }
+        // Rising y over the sorted x.
+        for (int i = 0; i < spline.GetCount(); ++i) {
+            int x, y;
+            spline.GetPoint(i, &x, &y);
+            points.push_back({x, 255 * i / (spline.GetCount() - 1)});
+        }
+        for (auto [x, y] : points) spline.InsertPoint(x, y);
+        const std::vector<BYTE> table = Table(spline);
+        for (int v = 1; v < 256; ++v) ASSERT_GE(table[v], table[v - 1]) << trial << " at " << v;
+        for (auto [x, y] : points) ASSERT_EQ(table[x], y) << trial;
+    }
+}
+
+TEST(WSplinParms, FlatBeyondTheEndsAndOnePointIsConstant) {
+    CWSplinParms spline(40, 10, 200, 250);
+    const std::vector<BYTE> table = Table(spline);
+    EXPECT_EQ(table[0], 10);
+    EXPECT_EQ(table[255], 250);
+    CWSplinParms one(100, 77, 100, 77);
+    EXPECT_EQ(one.GetCount(), 1);
+    EXPECT_EQ(Table(one)[3], 77);
+    EXPECT_EQ(one.InsertPoint(-20, 400), 0);  // clamped to (0, 255)
+}
+
+TEST(WSplinParms, SerialisesAndRefusesDamagedCurves) {
+    CWSplinParms spline;
+    spline.InsertPoint(128, 60);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        spline.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<uint8_t> good = file.Data();
+    ASSERT_EQ(good.size(), 4u + 3 * 8);
+    auto load = [](const std::vector<uint8_t>& bytes, CWSplinParms& into) {
+        CMemFile in(bytes.data(), bytes.size());
+        try {
+            CArchive ar(&in, CArchive::load);
+            into.Serialize(ar);
+            return true;
+        } catch (const CException&) {
+            return false;
+        }
+    };
+    CWSplinParms loaded(0, 5, 255, 5);
+    ASSERT_TRUE(load(good, loaded));
+    EXPECT_EQ(Table(loaded)[128], 60);
+    struct {
+        size_t at;
+        int32_t value;
+    } damage[] = {{0, 0}, {0, 1000}, {4 + 8, 300}, {4 + 8, 0}};  // no points, too many, x beyond, x not rising
+    for (const auto& d : damage) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(&bytes[d.at], &d.value, 4);
+        CWSplinParms kept;
+        EXPECT_FALSE(load(bytes, kept)) << d.at << " " << d.value;
+        EXPECT_EQ(kept.GetCount(), 2);
+    }
+}
+
+}  // namespace
