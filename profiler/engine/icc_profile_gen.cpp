@@ -279,7 +279,9 @@ void CIccProfileGen::Load(CArchive& ar) {
     const uint64_t declared = LoadBig32(file.data());
     if (declared < file.size()) Damaged();
     if (declared - file.size() > ar.BytesLeft()) throw CArchiveException(CArchiveException::endOfFile);
-    file.resize(size_t(declared));
+    std::vector<BYTE> whole(static_cast<size_t>(declared));
+    std::copy(file.begin(), file.end(), whole.begin());
+    file.swap(whole);
     const size_t rest = file.size() - (kHeaderSize + 4);
     if (ar.Read(file.data() + kHeaderSize + 4, rest) != rest) throw CArchiveException(CArchiveException::endOfFile);
 
