@@ -115,7 +115,7 @@ void CEpsRip::SendEraseProc(std::string& text) {
 
 void CEpsRip::SendScale(std::string& text, const CDblRect& box, int width, int height, int rotation) const {
     const double x0 = box.left, y0 = box.bottom;
-    if (x0 == 0 && y0 == 0) return;
+    if (!IsEps() || (x0 == 0 && y0 == 0)) return;
     const double W = box.Width(), H = box.Height();
     if (rotation == 90 || rotation == 270) {
         AppendPsFormat(text, "%d %f div %d %f div scale\r\n0 %f translate\r\n-90 rotate\r\n%f %f translate\r\n",

@@ -62,6 +62,8 @@ void CShimArgs::Rewrite(int argc, const char* const* argv) {
             if (m_mode == modePlate) m_args.push_back("-dUseFastColor");
         } else if (StartsWith(arg, "-sOutputFile=")) {
             m_outputFile = arg.substr(13);
+        } else if (arg == "-I" || arg == "-sFONTPATH=") {
+            continue;  // an empty "-I" would take the next argument as its folder
         } else if (StartsWith(arg, "-I") || StartsWith(arg, "-sFONTPATH=")) {
             m_args.push_back(ListToColons(arg));
         } else if (IsUnsafeOption(arg)) {
