@@ -12,6 +12,7 @@
 #include "platform/base/abort_box.h"
 #include "platform/base/progress.h"
 
+#ifdef FAKE_GSDLL
 class FakeGsLib {
 public:
     explicit FakeGsLib(const char* path = FAKE_GSDLL, long revision = 10000) : m_handle(dlopen(path, RTLD_NOW)) {
@@ -44,6 +45,7 @@ private:
     }
     void* m_handle;
 };
+#endif
 
 struct Notification {
     int kind;
