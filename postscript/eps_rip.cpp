@@ -148,8 +148,16 @@ int CEpsRip::SendTrailer() {
     return Execute(text.data(), int(text.size()));
 }
 
+namespace {
+bool g_ripping = false;  // one rip at a time: windows pump events inside the interpreter's callbacks
+}
+
+bool CEpsRip::IsRipping() { return g_ripping; }
+
 int CEpsRip::Run(const char* sourcePath, const CDblRect& pageBox, int width, int height, int rotation,
                  const char* renderFileArg) {
+    if (g_ripping) return gsAlreadyStarted;
+    g_ripping = true;
     m_sourcePath = sourcePath ? sourcePath : "";
     Notify(PRGNFY_START);
     int result = ripEmptyPageBox;
@@ -162,5 +170,6 @@ int CEpsRip::Run(const char* sourcePath, const CDblRect& pageBox, int width, int
     if (result != 0 && result != gsCancelled) NotifyResult(result);
     Notify(PRGNFY_END);
     Unload();
+    g_ripping = false;
     return result;
 }

@@ -32,8 +32,13 @@ public:
     void SetUserSettings(CIniFile* settings) { m_userSettings = settings; }
 
     // 0 or a result code (CGsDll, CGsRunner and the codes above; negative: interpreter errors).
+    // While another rip runs, 6 at once: nothing is notified and nothing touched.
     int Run(const char* sourcePath, const CDblRect& pageBox, int width, int height, int rotation,
             const char* renderFileArg);
+
+    // True while a Run is in progress; commands that would start a rip or close the job being
+    // ripped check it.
+    static bool IsRipping();
 
     int Start(bool started, const char* renderFileArg);
     int SendProlog(const char* sourcePath, const CDblRect& box, int width, int height, int rotation);

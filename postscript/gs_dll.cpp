@@ -9,7 +9,11 @@ namespace {
 CGsDll* g_current = nullptr;
 }
 
-CGsDll::CGsDll() { g_current = this; }
+// A running interpreter keeps the callback: a binding made while it runs (from a window's event
+// handling inside a callback) does not take it over.
+CGsDll::CGsDll() {
+    if (!g_current || !g_current->IsStarted()) g_current = this;
+}
 
 CGsDll::~CGsDll() {
     Unload();
@@ -88,6 +92,8 @@ int CGsDll::Init(void* window, int argc, char** argv) {
     m_lastResult = 0;
     if (!IsLoaded()) return gsNoLibrary;
     if (IsStarted()) return gsAlreadyStarted;
+    if (g_current && g_current != this && g_current->IsStarted()) return gsAlreadyStarted;
+    g_current = this;
     if (const int code = m_init(GsDllCallback, window, argc, argv); code != 0) return code;
     const int code = m_executeBegin();
     if (code == 0) {

@@ -1,7 +1,8 @@
 // CGsDll: the binding of the interpreter library. Loads the library, binds its eleven entry points,
 // checks its revision, starts and stops the interpreter, feeds it text, and hands the library's
 // callback messages to virtual operations. The callback carries no context, so it reaches the one
-// current binding through a process-wide pointer: at most one CGsDll exists at a time.
+// current binding through a process-wide pointer: at most one CGsDll exists at a time. While an
+// interpreter runs, its binding stays the current one and no other binding can start one.
 #pragma once
 
 #include "platform/base/dynamic_library.h"
@@ -29,7 +30,8 @@ public:
     int Load(const char* name, long expectedRevision);
     // Stops the interpreter when it runs, forgets the entry points, frees the library.
     void Unload();
-    // argv holds argc entries and a null one. Answers 0, 4, 6 or the interpreter's code.
+    // argv holds argc entries and a null one. Answers 0, 4, 6 (also while another binding's
+    // interpreter runs) or the interpreter's code.
     int Init(void* window, int argc, char** argv);
     // Answers 0, 4 or 5. The end of the execution is skipped after an execute failed.
     int Exit();

@@ -272,3 +272,46 @@ TEST(PsText, StringsHoldAnyPathByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A progress box that, at the first poll, tries what an operator could do from a window that pumps
+// events: start another rip.
+class ReentrantBox : public RecordingBox {
+public:
+    long OnNotify(PrgNfyHdr* header) override {
+        if (header->kind == PRGNFY_POLL && !tried) {
+            tried = true;
+            CEpsRip second(info);
+            second.SetSettings(settings);
+            secondResult = second.Run(path.c_str(), CDblRect(0, 0, 10, 10), 10, 10, 0, "");
+            secondStillCurrent = CGsDll::GetCurrent() != &second;
+        }
+        return RecordingBox::OnNotify(header);
+    }
+    const CDscInfo* info = nullptr;
+    CIniFile* settings = nullptr;
+    std::string path;
+    bool tried = false;
+    int secondResult = 0;
+    bool secondStillCurrent = false;
+};
+
+TEST_F(EpsRipTest, ASecondRipCannotStartWhileOneRuns) {
+    const std::string doc = WriteFixture(dir, "doc.ps", "%!PS\n");
+    ReentrantBox reentrant;
+    reentrant.info = &info;
+    reentrant.settings = &ini;
+    reentrant.path = doc;
+    CProgress reentrantProgress(&reentrant);
+    auto rip = MakeRip();
+    rip->SetProgress(&reentrantProgress);
+    EXPECT_EQ(rip->Run(doc.c_str(), CDblRect(0, 0, 10, 10), 10, 10, 0, ""), 0);
+    EXPECT_TRUE(reentrant.tried);
+    EXPECT_EQ(reentrant.secondResult, CGsDll::gsAlreadyStarted);
+    EXPECT_TRUE(reentrant.secondStillCurrent) << "the running rip keeps the callback";
+    EXPECT_EQ(reentrant.Kinds(), "0 2 4 6 4 1");
+    EXPECT_FALSE(CEpsRip::IsRipping());
+}
+
+}  // namespace
