@@ -177,6 +177,35 @@ TEST_F(RipGsTest, APostScriptPageWithoutShowpageIsOutputByTheTrailer) {
     EXPECT_EQ(r.At(60, 10), kPaper);
 }
 
+TEST_F(RipGsTest, OnlyTheFirstPageIsWritten) {
+    const std::string ps = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 72 72\n%%Pages: 2\n%%EndComments\n"
+                           "0 setgray 0 0 36 72 rectfill showpage\n"
+                           "0 setgray 36 0 36 72 rectfill showpage\n";
+    ASSERT_EQ(Rip("pages.ps", ps, 72, 72, 0), 0);
+    const Raster r = ReadRaster(raster);
+    EXPECT_EQ(r.At(10, 36), kBlack);
+    EXPECT_EQ(r.At(60, 36), kPaper);
+}
+
+TEST_F(RipGsTest, AnInterpreterErrorFailsTheRipAndLeavesNoRaster) {
+    const std::string path = WriteFixture(dir, "bad.ps", "%!PS-Adobe-3.0\n%%EndComments\nnosuchoperator\n");
+    ASSERT_EQ(CDscScanner(0, 2048).Scan(path.c_str(), info), 0);
+    info.m_pageBox = CDblRect(0, 0, 72, 72);
+    CEpsRip rip(&info);
+    rip.SetSettings(&ini);
+    rip.SetProgress(&progress);
+    rip.SetOutputFile(raster.c_str());
+    const int code = rip.Run(path.c_str(), info.m_pageBox, 72, 72, 0, "");
+    EXPECT_LT(code, 0);
+    EXPECT_NE(code, CGsRunner::gsCancelled);
+    ASSERT_EQ(box.OfKind(PRGNFY_RESULT).size(), 1u);
+    EXPECT_EQ(box.OfKind(PRGNFY_RESULT)[0].arg1, code);
+    std::string output;
+    for (const Notification& n : box.OfKind(PRGNFY_OUTPUT)) output += n.text;
+    EXPECT_NE(output.find("undefined"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(raster));
+}
+
 // A one-page PDF with correct offsets whose media box starts at (100, 200).
 std::string MovedMediaBoxPdf() {
     const std::string content = "0 0 0 1 k 100 200 100 100 re f\n";
