@@ -123,6 +123,30 @@ TEST_F(RipGsTest, AnEpsCornerLandsWhereTheRotationPutsIt) {
     EXPECT_EQ(box.OfKind(PRGNFY_ROWSSTART).size(), 2u) << "once per run";
 }
 
+TEST_F(RipGsTest, AnEpsAwayFromTheOriginIsScaledOntoTheRaster) {
+    const std::string eps =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 110 70\n%%EndComments\n"
+        "0 0 0 1 setcmykcolor 10 20 10 10 rectfill 100 60 10 10 rectfill\n";
+    for (int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        const int w = rotation ? 100 : 200, h = rotation ? 200 : 100;
+        ASSERT_EQ(Rip("offset.eps", eps, w, h, rotation), 0);
+        const Raster r = ReadRaster(raster);
+        ASSERT_EQ(r.width, w);
+        // The squares sit in the box's lower left and upper right corners; turned clockwise, the
+        // lower left corner goes to the top left.
+        if (rotation == 0) {
+            EXPECT_EQ(r.At(5, 95), kBlack);
+            EXPECT_EQ(r.At(195, 5), kBlack);
+            EXPECT_EQ(r.At(5, 5), kPaper);
+        } else {
+            EXPECT_EQ(r.At(5, 5), kBlack);
+            EXPECT_EQ(r.At(95, 195), kBlack);
+            EXPECT_EQ(r.At(95, 5), kPaper);
+        }
+    }
+}
+
 TEST_F(RipGsTest, EachModeKeepsTheDocumentsColours) {
     const std::string eps =
         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 30 10\n%%EndComments\n"
