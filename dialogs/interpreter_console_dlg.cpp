@@ -84,6 +84,7 @@ BOOL CInterpreterConsoleDlg::OnInitDialog() {
     dialog->setMinimumSize(dialog->size());
     m_buttonMargin = Right(IDCANCEL);
     m_statusMargin = Right(IDC_CONSOLE_STATUS);
+    m_barMargin = Right(IDC_CONSOLE_BAR);
     m_outputRightMargin = Right(IDC_CONSOLE_OUTPUT);
     m_outputBottomMargin = Bottom(IDC_CONSOLE_OUTPUT);
     m_freeSpaceBottomMargin = Bottom(IDC_CONSOLE_RASTER_LABEL);
@@ -123,7 +124,7 @@ void CInterpreterConsoleDlg::Relayout() {
     };
     keepRight(IDCANCEL, m_buttonMargin, false);
     keepRight(IDC_CONSOLE_STATUS, m_statusMargin, true);
-    keepRight(IDC_CONSOLE_BAR, m_buttonMargin, true);
+    keepRight(IDC_CONSOLE_BAR, m_barMargin, true);
     keepRight(IDC_CONSOLE_OUTPUT, m_outputRightMargin, true);
     QWidget* output = GetDlgItemWidget(IDC_CONSOLE_OUTPUT);
     const int outputBottom = m_watch ? m_outputBottomMargin : m_freeSpaceBottomMargin;

@@ -46,6 +46,6 @@ private:
     bool m_initialised = false;
     // Distances from the dialog's right or bottom edge, measured at initialisation.
     int m_buttonMargin = -1, m_statusMargin = -1, m_outputRightMargin = -1, m_outputBottomMargin = -1;
-    int m_freeSpaceBottomMargin = -1;
+    int m_barMargin = -1, m_freeSpaceBottomMargin = -1;
     int m_bottomMargins[5] = {-1, -1, -1, -1, -1};  // controls 1005 to 1008 and 1151
 };

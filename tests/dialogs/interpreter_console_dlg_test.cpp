@@ -124,13 +124,14 @@ TEST_F(ConsoleTest, KeepsItsMarginsWhenResizedAndNeverShrinksBelowItsFirstSize) 
     EXPECT_EQ(dialog->minimumSize(), initial);
     auto rightGap = [&](int id) { return dialog->width() - Item(id)->geometry().right(); };
     auto bottomGap = [&](int id) { return dialog->height() - Item(id)->geometry().bottom(); };
-    const int button = rightGap(IDCANCEL), output = rightGap(IDC_CONSOLE_OUTPUT);
+    const int button = rightGap(IDCANCEL), output = rightGap(IDC_CONSOLE_OUTPUT), bar = rightGap(IDC_CONSOLE_BAR);
     const int outputBottom = bottomGap(IDC_CONSOLE_OUTPUT), warning = bottomGap(IDC_CONSOLE_LOW_SPACE);
     const int outputWidth = Item(IDC_CONSOLE_OUTPUT)->width();
     dialog->resize(initial.width() + 120, initial.height() + 80);
     QCoreApplication::processEvents();
     EXPECT_EQ(rightGap(IDCANCEL), button);
     EXPECT_EQ(rightGap(IDC_CONSOLE_OUTPUT), output);
+    EXPECT_EQ(rightGap(IDC_CONSOLE_BAR), bar);
     EXPECT_EQ(bottomGap(IDC_CONSOLE_OUTPUT), outputBottom);
     EXPECT_EQ(bottomGap(IDC_CONSOLE_LOW_SPACE), warning);
     EXPECT_EQ(Item(IDC_CONSOLE_OUTPUT)->width(), outputWidth + 120);
