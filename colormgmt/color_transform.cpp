@@ -1,4 +1,5 @@
-// The row colour transform: formats, the link key, the built-in routines and the extra-channel pass.
+// The row colour transform: formats, the link key, the built-in routines, the extra-channel pass, the
+// split of long rows over the worker pool and the display rows.
 #include "colormgmt/color_transform.h"
 
 #include "colormgmt/app_settings.h"
@@ -6,6 +7,8 @@
 #include "colormgmt/color_link_cache.h"
 #include "colormgmt/image_profile.h"
 #include "colormgmt/perf_test_level.h"
+#include "colormgmt/rgb_profile.h"
+#include "platform/base/worker_pool.h"
 #include "platform/color/mdl_color_link.h"
 
 #include <algorithm>
@@ -21,6 +24,49 @@ namespace {
 constexpr std::size_t kChunk = 1024;
 // Widest pixel the two-step routines pass between their steps (CMYK).
 constexpr std::size_t kStepBytes = 4;
+// Widest colour pixel of a source or an output (n-colour data has at most 15 channels).
+constexpr std::size_t kMaxColorBytes = 16;
+// Fewest pixels worth handing to another thread.
+constexpr std::size_t kMinPiece = 4096;
+
+using StepRow = std::array<BYTE, kChunk * kStepBytes>;
+using ColorRow = std::array<BYTE, kChunk * kMaxColorBytes>;
+
+// count pixels of n bytes from a row of srcStride-byte pixels to one of dstStride-byte pixels; sizes
+// known at compile time for the usual widths, so the copies become plain moves.
+template <std::size_t N>
+void CopyFixed(BYTE* dst, std::size_t dstStride, const BYTE* src, std::size_t srcStride, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, dst += dstStride, src += srcStride) std::memcpy(dst, src, N);
+}
+
+void CopyStrided(BYTE* dst, std::size_t dstStride, const BYTE* src, std::size_t srcStride, std::size_t n,
+                 std::size_t count) {
+    switch (n) {
+    case 0: return;
+    case 1: return CopyFixed<1>(dst, dstStride, src, srcStride, count);
+    case 2: return CopyFixed<2>(dst, dstStride, src, srcStride, count);
+    case 3: return CopyFixed<3>(dst, dstStride, src, srcStride, count);
+    case 4: return CopyFixed<4>(dst, dstStride, src, srcStride, count);
+    case 5: return CopyFixed<5>(dst, dstStride, src, srcStride, count);
+    case 6: return CopyFixed<6>(dst, dstStride, src, srcStride, count);
+    case 7: return CopyFixed<7>(dst, dstStride, src, srcStride, count);
+    case 8: return CopyFixed<8>(dst, dstStride, src, srcStride, count);
+    default:
+        for (std::size_t i = 0; i < count; ++i, dst += dstStride, src += srcStride) std::memcpy(dst, src, n);
+    }
+}
+
+void ZeroStrided(BYTE* dst, std::size_t stride, std::size_t n, std::size_t count) {
+    if (n == 1) {
+        for (std::size_t i = 0; i < count; ++i, dst += stride) *dst = 0;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i, dst += stride) std::memset(dst, 0, n);
+}
+
+void SwapRedBlue(BYTE* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, pixels += 3) std::swap(pixels[0], pixels[2]);
+}
 
 // sRGB (IEC 61966-2-1) to linear light, per 8-bit value.
 const std::array<float, 256>& SrgbToLinear() {
@@ -83,15 +129,17 @@ CColorTransform::CColorTransform(CImageProfile* source, const CProfileBase* prin
                                  const CProfileBase* intermediate, int noLink) {
     SetFormats(*source, printer, noLink);
     m_routine = SelectRoutine(m_inFormat, m_inChannels, m_outFormat, m_outChannels);
+    m_displayRoutine = SelectRoutine(m_inFormat, m_inChannels, LINK_FORMAT_RGB, 3);
     if (!noLink)
         MakeLink(*source, printer, intermediate);
-    m_inWork.resize(kChunk * std::size_t(std::max(m_inChannels, 0)));
-    m_outWork.resize(kChunk * std::size_t(std::max(m_outChannels, 0)));
-    m_stepA.resize(kChunk * kStepBytes);
-    m_stepB.resize(kChunk * kStepBytes);
+    else
+        m_displayTried = true;
 }
 
-CColorTransform::~CColorTransform() { CColorLinkCache::Instance().Release(m_link); }
+CColorTransform::~CColorTransform() {
+    CColorLinkCache::Instance().Release(m_link);
+    CColorLinkCache::Instance().Release(m_displayLink);
+}
 
 void CColorTransform::SetFormats(const CImageProfile& source, const CProfileBase* printer, int noLink) {
     m_inExtra = std::max(source.GetExtraChannels(), 0);
@@ -137,9 +185,21 @@ void CColorTransform::MakeLink(CImageProfile& source, const CProfileBase* printe
                                const CProfileBase* intermediate) {
     source.SyncBlockPath();
     const CString& sourcePath = source.GetBlockPath();
-    if (printer && printer->GetPath().IsEmpty())
+    if (sourcePath.IsEmpty() && source.GetSignature() != SIG_LAB) {
+        m_displayTried = true;
         return;
-    if (sourcePath.IsEmpty() && source.GetSignature() != SIG_LAB)
+    }
+    // The display sees the source as printed on the intermediate device, on the monitor.
+    if (!sourcePath.IsEmpty())
+        m_displayKey.items.push_back({sourcePath, LINK_ROLE_SOURCE});
+    if (intermediate && !intermediate->GetPath().IsEmpty())
+        m_displayKey.items.push_back({intermediate->GetPath(), LINK_ROLE_INTERMEDIATE});
+    m_displayKey.inFormat = m_inFormat;
+    m_displayKey.inChannels = m_inChannels;
+    m_displayKey.outFormat = LINK_FORMAT_RGB;
+    m_displayKey.outChannels = 3;
+
+    if (printer && printer->GetPath().IsEmpty())
         return;
 
     CColorLinkKey key;
@@ -195,105 +255,135 @@ CColorTransform::Routine CColorTransform::SelectRoutine(int inFormat, int inChan
     return nullptr;
 }
 
-void CColorTransform::Copy(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::Copy(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
     std::memcpy(out, in, count * std::size_t(t.m_inChannels));
 }
 
-void CColorTransform::ChannelCopy(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::ChannelCopy(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
     const std::size_t take = std::size_t(std::min(t.m_inChannels, t.m_outChannels));
     for (std::size_t i = 0; i < count; ++i, in += t.m_inChannels, out += t.m_outChannels)
         std::memcpy(out, in, take);
 }
 
-void CColorTransform::Spread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::Spread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
     SpreadCmyk(in, out, t.m_outChannels, count);
 }
 
-void CColorTransform::RgbToCmyk(CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::RgbToCmyk(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
     GetAppSettings().RgbToCmykRow(in, out, count);
 }
 
-void CColorTransform::CmykToRgb(CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::CmykToRgb(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
     GetAppSettings().CmykToRgbRow(in, out, count);
 }
 
-void CColorTransform::LabToRgb(CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::LabToRgb(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
     GetAppSettings().LabToRgbRow(in, out, count);
 }
 
-void CColorTransform::LabToCmyk(CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::LabToCmyk(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
     GetAppSettings().LabToCmykRow(in, out, count);
 }
 
-void CColorTransform::RgbToLab(CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::RgbToLab(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
     SrgbToLabRow(in, out, count);
 }
 
-// The two-step routines pass each chunk through a work row.
-void CColorTransform::RgbToCmykSpread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+// The two-step routines pass each chunk through work rows on the stack, so threads share nothing.
+void CColorTransform::RgbToCmykSpread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+    StepRow step;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
-        GetAppSettings().RgbToCmykRow(in + done * 3, t.m_stepA.data(), n);
-        SpreadCmyk(t.m_stepA.data(), out + done * std::size_t(t.m_outChannels), t.m_outChannels, n);
+        GetAppSettings().RgbToCmykRow(in + done * 3, step.data(), n);
+        SpreadCmyk(step.data(), out + done * std::size_t(t.m_outChannels), t.m_outChannels, n);
     }
 }
 
-void CColorTransform::LabToCmykSpread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::LabToCmykSpread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+    StepRow step;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
-        GetAppSettings().LabToCmykRow(in + done * 3, t.m_stepA.data(), n);
-        SpreadCmyk(t.m_stepA.data(), out + done * std::size_t(t.m_outChannels), t.m_outChannels, n);
+        GetAppSettings().LabToCmykRow(in + done * 3, step.data(), n);
+        SpreadCmyk(step.data(), out + done * std::size_t(t.m_outChannels), t.m_outChannels, n);
     }
 }
 
-void CColorTransform::CmykToLab(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::CmykToLab(const CColorTransform&, const BYTE* in, BYTE* out, std::size_t count) {
+    StepRow rgb;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
-        GetAppSettings().CmykToRgbRow(in + done * 4, t.m_stepB.data(), n);
-        SrgbToLabRow(t.m_stepB.data(), out + done * 3, n);
+        GetAppSettings().CmykToRgbRow(in + done * 4, rgb.data(), n);
+        SrgbToLabRow(rgb.data(), out + done * 3, n);
     }
 }
 
-void CColorTransform::NColorToRgb(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::NColorToRgb(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+    StepRow cmyk;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
-        GatherCmyk(in + done * std::size_t(t.m_inChannels), t.m_inChannels, t.m_stepA.data(), n);
-        GetAppSettings().CmykToRgbRow(t.m_stepA.data(), out + done * 3, n);
+        GatherCmyk(in + done * std::size_t(t.m_inChannels), t.m_inChannels, cmyk.data(), n);
+        GetAppSettings().CmykToRgbRow(cmyk.data(), out + done * 3, n);
     }
 }
 
-void CColorTransform::NColorToLab(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::NColorToLab(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count) {
+    StepRow cmyk, rgb;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
-        GatherCmyk(in + done * std::size_t(t.m_inChannels), t.m_inChannels, t.m_stepA.data(), n);
-        GetAppSettings().CmykToRgbRow(t.m_stepA.data(), t.m_stepB.data(), n);
-        SrgbToLabRow(t.m_stepB.data(), out + done * 3, n);
+        GatherCmyk(in + done * std::size_t(t.m_inChannels), t.m_inChannels, cmyk.data(), n);
+        GetAppSettings().CmykToRgbRow(cmyk.data(), rgb.data(), n);
+        SrgbToLabRow(rgb.data(), out + done * 3, n);
     }
 }
 
-void CColorTransform::ConvertColor(const BYTE* in, BYTE* out, std::size_t count) {
+void CColorTransform::ConvertColor(const BYTE* in, BYTE* out, std::size_t count) const {
     if (m_link)
         m_link->Transform(in, out, count);
     else if (m_routine)
         m_routine(*this, in, out, count);
 }
 
+void CColorTransform::TransformRange(const BYTE* source, BYTE* output, std::size_t count) const {
+    if (m_inExtra == 0 && m_outExtra == 0)
+        ConvertColor(source, output, count);
+    else
+        TransformStaged(source, output, count);
+}
+
 void CColorTransform::TransformRow(const BYTE* source, BYTE* output, int count) {
     if (count <= 0 || GetPerfTestLevel() >= 4)
         return;
-    if (m_inExtra == 0 && m_outExtra == 0)
-        ConvertColor(source, output, std::size_t(count));
-    else
-        TransformStaged(source, output, std::size_t(count));
+    const std::size_t n = std::size_t(count);
+    CWorkerPool& pool = CWorkerPool::Instance();
+    const unsigned threads = pool.GetThreadCount();
+    if (threads == 1 || n < 2 * kMinPiece) {
+        TransformRange(source, output, n);
+        return;
+    }
+    const std::size_t inStride = std::size_t(m_inChannels + m_inExtra);
+    const std::size_t outStride = std::size_t(GetOutputChannelCount());
+    const std::size_t piece = std::max(kMinPiece, (n + threads - 1) / threads);
+    pool.ParallelFor(n, piece, [&](std::size_t begin, std::size_t end) {
+        TransformRange(source + begin * inStride, output + begin * outStride, end - begin);
+    });
+}
+
+void CColorTransform::TransformBand(const BYTE* const* sources, BYTE* const* outputs, int rows, int count) {
+    if (rows <= 0 || count <= 0 || GetPerfTestLevel() >= 4)
+        return;
+    CWorkerPool::Instance().ParallelFor(std::size_t(rows), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) TransformRange(sources[r], outputs[r], std::size_t(count));
+    });
 }
 
 // Rows with extra channels, chunk by chunk: the colour part of the source is gathered, converted, and
 // each output pixel assembled from its colour bytes, the carried source extras and zeros.
-void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::size_t count) {
+void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::size_t count) const {
     const std::size_t inColor = std::size_t(m_inChannels), outColor = std::size_t(m_outChannels);
     const std::size_t inStride = inColor + std::size_t(m_inExtra);
     const std::size_t outStride = outColor + std::size_t(m_outExtra);
     const std::size_t carried = std::size_t(m_carried), zeroed = std::size_t(m_outExtraZeroed);
+    ColorRow inWork, outWork;
 
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t n = std::min(kChunk, count - done);
@@ -302,35 +392,52 @@ void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::siz
 
         const BYTE* colorIn = src;
         if (m_inExtra > 0) {
-            BYTE* w = m_inWork.data();
-            for (std::size_t i = 0; i < n; ++i)
-                std::memcpy(w + i * inColor, src + i * inStride, inColor);
-            colorIn = w;
+            CopyStrided(inWork.data(), inColor, src, inStride, inColor, n);
+            colorIn = inWork.data();
         }
         if (m_outExtra == 0) {
             ConvertColor(colorIn, dst, n);
             continue;
         }
-        ConvertColor(colorIn, m_outWork.data(), n);
-        const BYTE* colorOut = m_outWork.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            BYTE* p = dst + i * outStride;
-            std::memcpy(p, colorOut + i * outColor, outColor);
-            std::memcpy(p + outColor, src + i * inStride + inColor, carried);
-            std::memset(p + outColor + carried, 0, zeroed);
-        }
+        ConvertColor(colorIn, outWork.data(), n);
+        CopyStrided(dst, outStride, outWork.data(), outColor, outColor, n);
+        CopyStrided(dst + outColor, outStride, src + inColor, inStride, carried, n);
+        if (zeroed > 0) ZeroStrided(dst + outColor + carried, outStride, zeroed, n);
     }
+}
+
+void CColorTransform::PrepareDisplayLink() {
+    m_displayTried = true;
+    CColorLinkKey key = m_displayKey;
+    const CRgbProfile* monitor = GetAppSettings().GetMonitorProfile();
+    const CString monitorPath = monitor ? monitor->GetPath() : CString();
+    key.items.push_back({monitorPath.IsEmpty() ? CString(LINK_PROFILE_SRGB) : monitorPath, LINK_ROLE_DESTINATION});
+    m_displayLink = CColorLinkCache::Instance().FindOrCreate(key);
+}
+
+BOOL CColorTransform::HasDisplayLink() {
+    if (!m_displayTried)
+        PrepareDisplayLink();
+    return m_displayLink != nullptr;
 }
 
 void CColorTransform::TransformDibRow(const BYTE* source, BYTE* output, int count) {
     if (count <= 0)
         return;
-    if (m_link)
-        m_link->TransformDisplayRow(source, output, std::size_t(count));
-    else if (source != output)
-        std::memmove(output, source, std::size_t(count) * 3);
+    const std::size_t n = std::size_t(count);
+    if (HasDisplayLink()) {
+        m_displayLink->TransformDisplayRow(source, output, n);
+    } else if (m_inFormat == LINK_FORMAT_RGB && m_inChannels == 3) {
+        if (source != output)
+            std::memmove(output, source, n * 3);
+    } else if (m_displayRoutine) {
+        // Through the built-in routine to R, G, B, then into display order.
+        m_displayRoutine(*this, source, output, n);
+        SwapRedBlue(output, n);
+    } else {
+        std::memset(output, 255, n * 3);
+    }
 }
-
 void CColorTransform::GetWhitePixel(BYTE* buffer) const {
     const std::size_t bytes = std::size_t(GetOutputChannelCount());
     switch (m_outFormat) {

@@ -2,13 +2,15 @@
 // or, without a printer profile, into Lab. It uses a shared colour link from the link cache when the
 // profiles allow one and a built-in row routine otherwise, and carries the images' extra channels (spot
 // or additional inks) through: copied where the printer has room, dropped or zero-filled otherwise.
+// Long rows and bands are converted on the process's worker pool; the bytes are those of one thread.
+// Display rows go through a link of their own, to the monitor profile (or sRGB).
 #pragma once
 
+#include "colormgmt/color_link_cache.h"
 #include "platform/base/runtime_class.h"
 #include "platform/base/win_types.h"
 
 #include <cstddef>
-#include <vector>
 
 class CImageProfile;
 class CMdlColorLink;
@@ -29,13 +31,19 @@ public:
 
     // count pixels of inChannels + inExtra bytes to pixels of GetOutputChannelCount() bytes.
     virtual void TransformRow(const BYTE* source, BYTE* output, int count);
-    // Display rows of 3 bytes per pixel (B, G, R).
+    // Display rows: count source pixels of inChannels bytes (RGB as B, G, R) to pixels of 3 bytes
+    // (B, G, R) for the monitor. Window thread only.
     virtual void TransformDibRow(const BYTE* source, BYTE* output, int count);
+
+    // rows rows of count pixels each, as TransformRow, the rows spread over the worker pool.
+    void TransformBand(const BYTE* const* sources, BYTE* const* outputs, int rows, int count);
 
     int GetOutputChannelCount() const { return m_outChannels + m_outExtra; }
     // Paper white in the output format, GetOutputChannelCount() bytes (extra channels 0).
     void GetWhitePixel(BYTE* buffer) const;
     BOOL HasLink() const { return m_link != nullptr; }
+    // Whether display rows have a link (built on the first display row).
+    BOOL HasDisplayLink();
 
     int GetInFormat() const { return m_inFormat; }
     int GetInChannels() const { return m_inChannels; }
@@ -45,27 +53,30 @@ public:
     int GetOutExtra() const { return m_outExtra; }
 
 private:
-    using Routine = void (*)(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    using Routine = void (*)(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
 
     void SetFormats(const CImageProfile& source, const CProfileBase* printer, int noLink);
     void MakeLink(CImageProfile& source, const CProfileBase* printer, const CProfileBase* intermediate);
-    void ConvertColor(const BYTE* in, BYTE* out, std::size_t count);
-    void TransformStaged(const BYTE* source, BYTE* output, std::size_t count);
+    // One thread's share of a row: count pixels from source to output.
+    void TransformRange(const BYTE* source, BYTE* output, std::size_t count) const;
+    void ConvertColor(const BYTE* in, BYTE* out, std::size_t count) const;
+    void TransformStaged(const BYTE* source, BYTE* output, std::size_t count) const;
+    void PrepareDisplayLink();
 
     static Routine SelectRoutine(int inFormat, int inChannels, int outFormat, int outChannels);
-    static void Copy(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void ChannelCopy(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void Spread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void RgbToCmyk(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void CmykToRgb(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void LabToRgb(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void LabToCmyk(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void RgbToLab(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void RgbToCmykSpread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void LabToCmykSpread(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void CmykToLab(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void NColorToRgb(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
-    static void NColorToLab(CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void Copy(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void ChannelCopy(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void Spread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void RgbToCmyk(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void CmykToRgb(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void LabToRgb(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void LabToCmyk(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void RgbToLab(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void RgbToCmykSpread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void LabToCmykSpread(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void CmykToLab(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void NColorToRgb(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
+    static void NColorToLab(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
 
     int m_inChannels = 3;
     int m_outChannels = 3;
@@ -79,7 +90,9 @@ private:
     int m_inExtraDropped = 0;
     int m_outExtraZeroed = 0;
 
-    // Work rows of kChunk pixels: the colour part of the source, the colour result, and two for the
-    // routines that convert in two steps. Sized once; the row loops never allocate.
-    std::vector<BYTE> m_inWork, m_outWork, m_stepA, m_stepB;
+    // The display link's profiles, kept from the constructor; the link is built on first use.
+    CColorLinkKey m_displayKey;
+    bool m_displayTried = false;
+    CMdlColorLink* m_displayLink = nullptr;  // from the cache, released to it
+    Routine m_displayRoutine = nullptr;      // to RGB, without display link
 };

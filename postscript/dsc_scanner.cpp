@@ -1,6 +1,11 @@
 // Document type detection and the DSC scan driver.
 #include "postscript/dsc_scanner.h"
 
+#include "platform/base/atomic_file.h"
+
+#include <cerrno>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -38,7 +43,19 @@ void Append(CDscStringList& to, const CDscStringList& from) { to.insert(to.end()
 
 }  // namespace
 
-FILE* CDscScanner::OpenStream(const char* path) { return fopen(path, "rbe"); }
+FILE* CDscScanner::OpenStream(const char* path) {
+    // Regular files only, opened without blocking: a FIFO or device fails at once.
+    std::uint64_t size = 0;
+    ReadFailure failure = ReadFailure::none;
+    const int fd = OpenRegularFile(path ? path : "", size, &failure);
+    if (fd < 0) {
+        errno = failure == ReadFailure::missing ? ENOENT : failure == ReadFailure::notRegular ? EINVAL : EACCES;
+        return nullptr;
+    }
+    FILE* stream = fdopen(fd, "rb");
+    if (!stream) ::close(fd);
+    return stream;
+}
 
 int CDscScanner::Scan(const char* path, CDscInfo& info) {
     info.Clear();

@@ -2,6 +2,10 @@
 // character by character costs no stream queries.
 #include "postscript/ps_input_file.h"
 
+#include "platform/base/atomic_file.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -50,9 +54,16 @@ void CPsInputFile::Close() {
 bool CPsInputFile::OpenStream(const char* path, CPsFileException* error) {
     Close();
     m_path = path ? path : "";
-    m_stream = fopen(m_path, "rbe");
+    // Regular files only: a FIFO or device would block or never end.
+    std::uint64_t size = 0;
+    ReadFailure failure = ReadFailure::none;
+    const int fd = OpenRegularFile(m_path.str(), size, &failure);
+    if (fd >= 0) {
+        m_stream = fdopen(fd, "rb");
+        if (!m_stream) ::close(fd);
+    }
     if (!m_stream) {
-        int osError = errno;
+        int osError = fd < 0 && failure == ReadFailure::notRegular ? EINVAL : errno;
         if (error) *error = CPsFileException(CPsFileException::CauseFromErrno(osError), osError, m_path);
         return false;
     }

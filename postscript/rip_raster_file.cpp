@@ -1,6 +1,10 @@
 // KRST raster reader: header checks, row records followed by links, and the two row decoders.
 #include "postscript/rip_raster_file.h"
 
+#include "platform/base/atomic_file.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -79,9 +83,15 @@ void CRipRasterFile::Open(const char* path) {
     m_header = std::make_unique<BYTE[]>(kHeaderSize);
     m_streamBuffer = std::make_unique<char[]>(kStreamBufferSize);
 
-    m_file = fopen(path, "rb");
+    std::uint64_t size = 0;
+    ReadFailure failure = ReadFailure::none;
+    const int fd = OpenRegularFile(path ? path : "", size, &failure);
+    if (fd >= 0) {
+        m_file = fdopen(fd, "rb");
+        if (!m_file) ::close(fd);
+    }
     if (!m_file) {
-        m_status = errno == ENOENT ? statusNotFound : statusFileError;
+        m_status = failure == ReadFailure::missing ? statusNotFound : statusFileError;
         return;
     }
     setvbuf(m_file, m_streamBuffer.get(), _IOFBF, kStreamBufferSize);

@@ -52,10 +52,12 @@ int CDeviceEnv::GetInt(const _SECTIONENTRY& entry) const {
 }
 
 BOOL CDeviceEnv::PutString(const _SECTIONENTRY& entry, const char* text) {
+    if (m_section.IsEmpty()) return FALSE;
     return m_settings->PutString(m_section, entry.key, text ? text : "");
 }
 
 BOOL CDeviceEnv::PutInt(const _SECTIONENTRY& entry, int value) {
+    if (m_section.IsEmpty()) return FALSE;
     return m_settings->PutInt(m_section, entry.key, value);
 }
 
@@ -64,6 +66,7 @@ int CDeviceEnv::GetIndexedInt(const _SECTIONENTRY& entry, int index) const {
 }
 
 BOOL CDeviceEnv::PutIndexedInt(const _SECTIONENTRY& entry, int index, int value) {
+    if (m_section.IsEmpty()) return FALSE;
     return m_settings->PutInt(m_section, IndexedKey(entry.key, index).c_str(), value);
 }
 
@@ -75,6 +78,7 @@ CPrintEnv::CPrintEnv(CPrintUSM* settings, const char* name)
 CString CPrintEnv::GetDescription() const { return GetString(kDescriptionKey, ""); }
 
 BOOL CPrintEnv::PutDescription(const char* text) {
+    if (m_section.IsEmpty()) return FALSE;
     return m_settings->PutString(m_section, kDescriptionKey, text ? text : "");
 }
 
@@ -91,8 +95,9 @@ std::unique_ptr<CPrintEnv> CPrintUSM::CreatePrintEnv(const char* name) {
 
 CString CPrintUSM::SectionOf(const char* name) const {
     std::string key = name ? name : "";
-    CIniDocument doc = Read();
-    return CString(SectionFromValue(key, doc.Get(Sec_PrintEnvironments, key).value_or("")));
+    std::optional<std::string> value = Read().Get(Sec_PrintEnvironments, key);
+    // Only a listed environment has a section; any other name binds to none.
+    return value ? CString(SectionFromValue(key, *value)) : CString();
 }
 
 CString CPrintUSM::GetActualDriver() const { return GetString(US_PrintEnv); }
@@ -130,6 +135,14 @@ BOOL CPrintUSM::DelPrintEnv(const char* name) {
         std::string section = SectionFromValue(key, *value);
         doc.DeleteKey(Sec_PrintEnvironments, key);
         if (!ReferencedByEnvironment(doc, section)) doc.DeleteSection(section);
+        // The current environment moves to the first one left, or names none.
+        if (ini_text::SameName(doc.Get(US_PrintEnv.section, US_PrintEnv.key).value_or(""), key)) {
+            const std::vector<std::string> left = doc.Keys(Sec_PrintEnvironments);
+            if (left.empty())
+                doc.DeleteKey(US_PrintEnv.section, US_PrintEnv.key);
+            else
+                doc.Put(US_PrintEnv.section, US_PrintEnv.key, left.front());
+        }
         removed = true;
     });
     return written && removed;

@@ -103,6 +103,9 @@ bool CFile::Open(const char* fileName, unsigned openFlags, CFileException* error
     default: flags |= O_RDWR; break;
     }
     if (openFlags & modeCreate) flags |= O_CREAT | ((openFlags & modeNoTruncate) ? 0 : O_TRUNC);
+    // A reader opens without blocking, so that a FIFO without writer or a device cannot hold it.
+    const bool reading = (openFlags & 3) == modeRead;
+    if (reading) flags |= O_NONBLOCK | O_NOCTTY;
     int fd;
     do fd = ::open(fileName, flags, 0666);
     while (fd < 0 && errno == EINTR);
@@ -111,6 +114,13 @@ bool CFile::Open(const char* fileName, unsigned openFlags, CFileException* error
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return fail(EISDIR);
+    }
+    if (reading) {
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return fail(EINVAL);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     m_hFile = fd;
     m_bCloseOnDelete = true;

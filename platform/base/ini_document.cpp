@@ -15,15 +15,22 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 CIniDocument CIniDocument::Parse(std::string_view text) {
     CIniDocument doc;
     doc.m_sections.push_back(Section{});
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        doc.m_byteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        // CR, LF and CR LF each end a line.
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        pos = end + 1;
+        pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         std::string_view line = Trim(raw);
         Section& current = doc.m_sections.back();
         if (line.empty() || line[0] == ';' || line[0] == '#') {
@@ -45,9 +52,13 @@ CIniDocument CIniDocument::Parse(std::string_view text) {
 }
 
 std::string CIniDocument::Serialize() const {
-    std::string out;
+    std::string out(m_byteOrderMark ? kByteOrderMark : std::string_view());
     for (const Section& section : m_sections) {
-        if (section.hasHeader) out += "[" + ini_text::EscapeSection(section.name) + "]\n";
+        if (section.hasHeader) {
+            out += '[';
+            out += ini_text::EscapeSection(section.name);
+            out += "]\n";
+        }
         for (const Line& line : section.lines) {
             if (line.isComment)
                 out += line.value + "\n";

@@ -41,4 +41,5 @@ private:
     const Section* Find(std::string_view section) const;
 
     std::vector<Section> m_sections;
+    bool m_byteOrderMark = false;  // a UTF-8 mark before the first line, written back as found
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/base/atomic_file.h"
@@ -13,9 +14,16 @@ std::string IndexedKey(const char* key, int index) { return std::string(key ? ke
 bool CIniFile::ParseInt(const std::string& text, int& value) {
     const char* begin = text.c_str();
     while (*begin == ' ' || *begin == '\t') ++begin;
+    // Decimal, or hexadecimal after 0x; a leading zero is no octal prefix.
+    const char* digits = begin + (*begin == '+' || *begin == '-' ? 1 : 0);
+    const int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
+                             std::isxdigit(static_cast<unsigned char>(digits[2]))
+                         ? 16
+                         : 10;
+    if (!std::isdigit(static_cast<unsigned char>(digits[0]))) return false;
     char* end = nullptr;
     errno = 0;
-    long long parsed = std::strtoll(begin, &end, 0);
+    long long parsed = std::strtoll(begin, &end, base);
     if (end == begin || errno == ERANGE || parsed < INT_MIN || parsed > UINT_MAX) return false;
     // Values up to 0xFFFFFFFF are stored as their 32-bit pattern, as DWORD settings expect.
     value = static_cast<int>(static_cast<int64_t>(parsed) > INT_MAX ? static_cast<int32_t>(uint32_t(parsed)) : parsed);
@@ -23,7 +31,9 @@ bool CIniFile::ParseInt(const std::string& text, int& value) {
 }
 
 CIniDocument CIniFile::Read() const {
-    std::optional<std::string> bytes = ReadFileBytes(m_path.str());
+    ReadFailure failure = ReadFailure::none;
+    std::optional<std::string> bytes = ReadFileBytes(m_path.str(), &failure);
+    m_lastFailure = int(failure);
     return CIniDocument::Parse(bytes ? *bytes : std::string());
 }
 
@@ -100,12 +110,23 @@ BOOL CIniFile::HasSection(const char* section) const { return Read().HasSection(
 
 BOOL CIniFile::Update(const std::function<void(CIniDocument&)>& change) {
     if (m_path.IsEmpty()) return FALSE;
-    CFileLock lock(m_path.str());
+    // Through a link the file itself is changed and locked, so every name of it sees one file.
+    const std::string target = ResolveWriteTarget(m_path.str());
+    ReadFailure failure = ReadFailure::none;
+    std::optional<std::string> before = ReadFileBytes(target, &failure);
+    if (!before && failure != ReadFailure::missing) {
+        // A file that exists but cannot be read is never replaced by what little this write knows.
+        m_lastFailure = int(failure);
+        return FALSE;
+    }
+    CFileLock lock(target);
     if (!lock.IsLocked()) return FALSE;
-    std::optional<std::string> before = ReadFileBytes(m_path.str());
+    before = ReadFileBytes(target, &failure);
+    m_lastFailure = int(failure);
+    if (!before && failure != ReadFailure::missing) return FALSE;
     CIniDocument doc = CIniDocument::Parse(before ? *before : std::string());
     change(doc);
     std::string after = doc.Serialize();
     if (before && *before == after) return TRUE;
-    return WriteFileAtomically(m_path.str(), after) ? TRUE : FALSE;
+    return WriteFileAtomically(target, after) ? TRUE : FALSE;
 }

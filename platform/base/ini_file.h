@@ -4,10 +4,12 @@
 // file lose nothing. Section and key names ignore ASCII case; the stored spelling is kept.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/cstring.h"
 #include "platform/base/ini_document.h"
 #include "platform/base/ini_entry.h"
@@ -17,6 +19,11 @@ class CIniFile {
 public:
     CIniFile() = default;
     explicit CIniFile(const char* path) : m_path(path ? path : "") {}
+    CIniFile(const CIniFile& other) : m_path(other.m_path) {}
+    CIniFile& operator=(const CIniFile& other) {
+        m_path = other.m_path;
+        return *this;
+    }
     virtual ~CIniFile() = default;
 
     void SetFileName(const char* path) { m_path = path ? path : ""; }
@@ -49,10 +56,13 @@ public:
     virtual BOOL DeleteSection(const char* section);
     virtual BOOL HasSection(const char* section) const;
 
-    // One locked read-modify-write of the whole file, for changes that must land together.
+    // One locked read-modify-write of the whole file, for changes that must land together. Fails,
+    // writing nothing, when the file exists but cannot be read (GetLastFailure says why).
     BOOL Update(const std::function<void(CIniDocument&)>& change);
-    // The file as it is now; an empty document when it does not exist.
+    // The file as it is now; an empty document when it does not exist or cannot be read.
     CIniDocument Read() const;
+    // Why the last read or write of the file found no readable file (none when it did).
+    ReadFailure GetLastFailure() const { return ReadFailure(m_lastFailure.load()); }
 
     // Integer text: optional sign, decimal or 0x hexadecimal; false when the text does not start
     // with a number.
@@ -64,6 +74,7 @@ protected:
 
 private:
     CString m_path;
+    mutable std::atomic<int> m_lastFailure{int(ReadFailure::none)};
 };
 
 // The main settings file of the installation; its name is set once at start-up.

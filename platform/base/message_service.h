@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "resources/common/window_styles.h"
 
 #include <cstddef>
 #include <mutex>
@@ -39,18 +40,7 @@ class CWnd;
 #define MB_HELP 0x00004000u
 #endif
 
-// Answers.
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#define IDTRYAGAIN 10
-#define IDCONTINUE 11
-#endif
+// Answers: IDOK, IDCANCEL, ... (resources/common/window_styles.h).
 
 // One question: the text (or the string resource that holds it), the caption, the style word and the
 // help context. The box resolves a string id through the resource chain when the text is empty.

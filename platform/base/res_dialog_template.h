@@ -5,20 +5,11 @@
 #include "platform/base/cstring.h"
 #include "platform/base/res_id.h"
 #include "platform/base/res_reader.h"
+#include "resources/common/window_styles.h"
 
 #include <cstdint>
 #include <vector>
 
-// Style bits the builders look at.
-enum : uint32_t {
-    WS_OVERLAPPED = 0x00000000, WS_TABSTOP = 0x00010000, WS_GROUP = 0x00020000,
-    WS_MAXIMIZEBOX = 0x00010000, WS_MINIMIZEBOX = 0x00020000, WS_THICKFRAME = 0x00040000,
-    WS_SYSMENU = 0x00080000, WS_HSCROLL = 0x00100000, WS_VSCROLL = 0x00200000,
-    WS_DLGFRAME = 0x00400000, WS_BORDER = 0x00800000, WS_CAPTION = 0x00C00000,
-    WS_DISABLED = 0x08000000, WS_VISIBLE = 0x10000000, WS_CHILD = 0x40000000, WS_POPUP = 0x80000000,
-    WS_EX_CLIENTEDGE = 0x00000200, WS_EX_STATICEDGE = 0x00020000,
-    DS_SETFONT = 0x40, DS_CENTER = 0x0800,
-};
 
 // Atoms of the predefined control classes.
 enum : uint16_t {

@@ -1,5 +1,7 @@
 // Initial data of a dialog (resource type 240, same name as the dialog): strings that fill list
 // and combo boxes, as records of control id, message, byte count and bytes, ended by a zero id.
+// Each record's bytes are one text with its terminating null; a count that disagrees fails the
+// whole resource with a message naming the control.
 #pragma once
 
 #include "platform/base/cstring.h"

@@ -1,12 +1,15 @@
 #include "platform/base/res_file.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/base/atomic_file.h"
+
+#include <optional>
 
 namespace {
 
 // A header is at least the sizes, two one-word ids as 0xFFFF ordinals and the fixed tail.
 constexpr uint32_t kMinHeaderSize = 8 + 4 + 4 + 16;
+// Bundles hold strings, dialogs, menus and small bitmaps: a few megabytes at most.
+constexpr size_t kMaxBundleSize = size_t(64) << 20;
 
 bool Fail(CString* error, const CString& text) {
     if (error) *error = text;
@@ -16,14 +19,18 @@ bool Fail(CString* error, const CString& text) {
 }  // namespace
 
 bool CResFile::LoadFile(const std::string& path, CString* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, FormatString("cannot open resource bundle %s", path.c_str()));
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) return Fail(error, FormatString("cannot read resource bundle %s", path.c_str()));
+    ReadFailure failure = ReadFailure::none;
+    std::optional<std::string> data = ReadFileBytes(path, &failure, kMaxBundleSize);
+    if (!data) {
+        const char* why = failure == ReadFailure::missing      ? "cannot open"
+                          : failure == ReadFailure::notRegular ? "not a file:"
+                          : failure == ReadFailure::tooLarge   ? "too large:"
+                                                               : "cannot read";
+        return Fail(error, FormatString("%s resource bundle %s", why, path.c_str()));
+    }
     m_path = path;
     CString detail;
-    if (!LoadBytes(data.str(), &detail))
+    if (!LoadBytes(std::move(*data), &detail))
         return Fail(error, FormatString("%s: %s", path.c_str(), detail.c_str()));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sched.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -86,7 +87,7 @@ struct Mount {
 };
 
 struct Hierarchies {
-    std::optional<Mount> v2, v1memory;
+    std::optional<Mount> v2, v1memory, v1cpu;
 };
 
 Hierarchies FindMounts(const std::string& mountinfo) {
@@ -101,17 +102,21 @@ Hierarchies FindMounts(const std::string& mountinfo) {
         const std::string& superOptions = dash[3];
         Mount mount{Unescape(f[3]), Unescape(f[4])};
         if (type == "cgroup2" && !found.v2) found.v2 = mount;
-        if (type == "cgroup" && !found.v1memory) {
+        if (type == "cgroup") {
             std::istringstream options(superOptions);
-            for (std::string option; std::getline(options, option, ',');)
-                if (option == "memory") found.v1memory = mount;
+            for (std::string option; std::getline(options, option, ',');) {
+                if (option == "memory" && !found.v1memory) found.v1memory = mount;
+                if (option == "cpu" && !found.v1cpu) found.v1cpu = mount;
+            }
         }
     }
     return found;
 }
 
-// The group paths of /proc/self/cgroup: the v2 one ("0::/path") and the v1 memory one ("4:memory:/path").
-void FindGroups(const std::string& text, std::optional<std::string>& v2, std::optional<std::string>& v1) {
+// The group paths of /proc/self/cgroup: the v2 one ("0::/path") and the v1 one of a controller
+// ("4:memory:/path", "3:cpu,cpuacct:/path").
+void FindGroups(const std::string& text, std::optional<std::string>& v2, std::optional<std::string>& v1,
+                std::string_view controller = "memory") {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -122,7 +127,7 @@ void FindGroups(const std::string& text, std::optional<std::string>& v2, std::op
         if (id == "0" && controllers.empty()) v2 = path;
         std::istringstream list(controllers);
         for (std::string c; std::getline(list, c, ',');)
-            if (c == "memory") v1 = path;
+            if (c == controller) v1 = path;
     }
 }
 
@@ -209,6 +214,67 @@ std::uint64_t EstimateAvailableRAMUnder(const char* rootFolder) {
 
 std::uint64_t EstimateAvailableRAM() { return EstimateAvailableRAMUnder(""); }
 
+namespace {
+
+// Whole CPUs that the tightest CPU quota on the way up allows (rounded up); 0 when there is none.
+unsigned QuotaCpus(const std::vector<std::string>& folders, bool v2) {
+    unsigned best = 0;
+    for (const std::string& folder : folders) {
+        std::optional<std::uint64_t> quota, period;
+        if (v2) {
+            auto max = ReadText(folder + "/cpu.max");
+            if (!max || max->compare(0, 3, "max") == 0) continue;
+            std::vector<std::string> fields = SplitBlanks(*max);
+            if (fields.size() != 2) continue;
+            quota = ParseU64(fields[0]);
+            period = ParseU64(fields[1]);
+        } else {
+            auto text = ReadText(folder + "/cpu.cfs_quota_us");
+            if (!text || text->compare(0, 1, "-") == 0) continue;
+            quota = ParseU64(*text);
+            period = ReadU64(folder + "/cpu.cfs_period_us");
+        }
+        if (!quota || !period || *period == 0 || *quota == 0) continue;
+        const std::uint64_t cpus = std::min<std::uint64_t>((*quota + *period - 1) / *period, 1u << 16);
+        if (best == 0 || cpus < best) best = unsigned(cpus);
+    }
+    return best;
+}
+
+unsigned AffinityCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return unsigned(count);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? unsigned(online) : 1u;
+}
+
+}  // namespace
+
+unsigned UsableCpuCountUnder(const char* rootFolder, unsigned affinity) {
+    std::string root(rootFolder ? rootFolder : "");
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    unsigned usable = std::max(affinity, 1u);
+    auto groupsText = ReadText(root + "/proc/self/cgroup");
+    auto mountinfo = ReadText(root + "/proc/self/mountinfo");
+    if (!groupsText || !mountinfo) return usable;
+    std::optional<std::string> v2Group, v1Group;
+    FindGroups(*groupsText, v2Group, v1Group, "cpu");
+    Hierarchies mounts = FindMounts(*mountinfo);
+    unsigned quota = 0;
+    if (v2Group && mounts.v2) quota = QuotaCpus(GroupFolders(root, *mounts.v2, *v2Group), true);
+    if (v1Group && mounts.v1cpu) {
+        const unsigned v1 = QuotaCpus(GroupFolders(root, *mounts.v1cpu, *v1Group), false);
+        if (v1 != 0 && (quota == 0 || v1 < quota)) quota = v1;
+    }
+    return quota != 0 ? std::min(usable, quota) : usable;
+}
+
+unsigned UsableCpuCount() { return UsableCpuCountUnder("", AffinityCpus()); }
+
 bool GetPathFreeSpace(const char* path, std::uint64_t& bytes) {
     std::string p(path && *path ? path : ".");
     while (true) {
@@ -223,10 +289,10 @@ bool GetPathFreeSpace(const char* path, std::uint64_t& bytes) {
         size_t slash = p.rfind('/');
         if (slash == std::string::npos) {
             if (p == ".") return false;
-            p = ".";
+            p.assign(1, '.');
         } else if (slash == 0) {
             if (p == "/") return false;
-            p = "/";
+            p.assign(1, '/');
         } else {
             p.resize(slash);
         }

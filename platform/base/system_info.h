@@ -1,4 +1,4 @@
-// Estimates of the memory the program may still use and of the free space of a disk.
+// Estimates of the memory and processors the program may use and of the free space of a disk.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,13 @@
 std::uint64_t EstimateAvailableRAM();
 // The same with /proc and /sys read below root (tests give a folder of prepared files).
 std::uint64_t EstimateAvailableRAMUnder(const char* root);
+
+// Processors this process may keep busy: those of its CPU affinity, capped by the CPU quota of its cgroup
+// (v2 cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us, rounded up, on its group and every group
+// above it). At least 1.
+unsigned UsableCpuCount();
+// The same for a given affinity count with /proc and /sys read below root.
+unsigned UsableCpuCountUnder(const char* root, unsigned affinity);
 
 // Bytes (or KB, rounded down) that an unprivileged writer can still put on the file system of the path.
 // A path that does not exist yet (a file about to be written) is measured at its nearest existing folder.

@@ -8,3 +8,8 @@ bool CUserSettingsMgr::Lookup(const char* section, const char* key, std::string&
     value = *found;
     return true;
 }
+
+std::vector<CString> CUserSettingsMgr::SectionKeys(const char* section) const {
+    if (!m_main || CIniFile::HasSection(section)) return CIniFile::SectionKeys(section);
+    return m_main->SectionKeys(section);
+}

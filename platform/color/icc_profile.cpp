@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
+#include <unistd.h>
+
+#include "platform/base/atomic_file.h"
 
 #include "platform/color/icc_byte_order.h"
 
@@ -11,6 +14,17 @@ using namespace icc_byte_order;
 namespace {
 
 constexpr size_t kHeaderSize = 128;
+
+bool ReadExactly(int fd, BYTE* out, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::read(fd, out, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -81,14 +95,21 @@ bool CIccProfile::Read(const void* data, size_t size) {
 }
 
 bool CIccProfile::ReadFile(const char* path) {
-    std::ifstream file(path ? path : "", std::ios::binary | std::ios::ate);
-    const std::streamoff length = file ? std::streamoff(file.tellg()) : -1;
-    std::vector<BYTE> bytes(length > 0 ? size_t(length) : 0);
-    if (length < 0 || !file.seekg(0) || !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
-        Read(nullptr, 0);
-        return false;
+    Read(nullptr, 0);
+    std::uint64_t fileSize = 0;
+    const int fd = OpenRegularFile(path ? path : "", fileSize);
+    if (fd < 0) return false;
+    // The header says how much to read; no more than that, and nothing from a file past the limit.
+    std::vector<BYTE> bytes(kHeaderSize);
+    bool ok = fileSize >= kHeaderSize + 4 && fileSize <= kMaxProfileFileSize && ReadExactly(fd, bytes.data(), kHeaderSize);
+    const std::uint64_t declared = ok ? LoadBig32(bytes.data()) : 0;
+    ok = ok && declared >= kHeaderSize + 4 && declared <= fileSize;
+    if (ok) {
+        bytes.resize(size_t(declared));
+        ok = ReadExactly(fd, bytes.data() + kHeaderSize, size_t(declared) - kHeaderSize);
     }
-    return Read(bytes.data(), bytes.size());
+    ::close(fd);
+    return ok && Read(bytes.data(), bytes.size());
 }
 
 bool CIccProfile::GetTagData(DWORD signature, std::vector<BYTE>* element) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -78,8 +79,10 @@ public:
     // the data, a tag table or a tag element outside the declared size. A failed read leaves the
     // profile empty.
     bool Read(const void* data, size_t size);
-    // Read on the bytes of a file; false also when the file cannot be read.
+    // Read on the bytes of a file, up to the size its header declares; false also when the path is
+    // not a regular file, cannot be read or is larger than kMaxProfileFileSize.
     bool ReadFile(const char* path);
+    static constexpr std::uint64_t kMaxProfileFileSize = std::uint64_t(256) << 20;
     // The element of the first tag with that signature in host order; false when the tag is absent
     // (or the profile was not read from a file) or its element is malformed.
     bool GetTagData(DWORD signature, std::vector<BYTE>* element) const;

@@ -1,6 +1,7 @@
 #include "platform/color/lcms_link.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/color/icc_profile.h"
 
@@ -44,9 +45,12 @@ cmsUInt32Number LcmsFormat(int format, int channels) {
 }
 
 // Precalculated tables finer than lcms2's defaults, where the finer grid still builds quickly: 65 points
-// per input for three inputs, lcms2's high-resolution grid for more.
+// per input for three inputs, 41 for four (about a second through a large printer profile, a 23 MB
+// table), lcms2's high-resolution grid for more.
 cmsUInt32Number PrecalculationFlags(int inputs) {
-    return inputs <= 3 ? cmsFLAGS_GRIDPOINTS(65) : cmsFLAGS_HIGHRESPRECALC;
+    if (inputs <= 3) return cmsFLAGS_GRIDPOINTS(65);
+    if (inputs == 4) return cmsFLAGS_GRIDPOINTS(41);
+    return cmsFLAGS_HIGHRESPRECALC;
 }
 
 void SilentErrors(cmsContext, cmsUInt32Number, const char*) {}
@@ -81,7 +85,14 @@ cmsHPROFILE CLcmsLink::Temporary(cmsHPROFILE profile) {
 }
 
 BOOL CLcmsLink::AddProfile(const char* path, int role) {
-    if (role < LINK_ROLE_SOURCE || role > LINK_ROLE_GAMUT) return FALSE;
+    if (role < LINK_ROLE_SOURCE || role > LINK_ROLE_GAMUT || !path) return FALSE;
+    if (std::strcmp(path, LINK_PROFILE_SRGB) == 0) {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(m_context);
+        if (!srgb) return FALSE;
+        Unprepare();
+        m_items.push_back({role, srgb, IccSignature("RGB "), IccSignature("XYZ "), INTENT_PERCEPTUAL});
+        return TRUE;
+    }
     CIccProfile icc;
     if (!icc.ReadFile(path)) return FALSE;
     const IccHeader& header = icc.Header();

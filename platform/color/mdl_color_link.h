@@ -26,6 +26,9 @@ enum {
     LINK_FORMAT_LAB = 8192,   // L 0..255 for 0..100, a and b 128 for 0
 };
 
+// A profile name that AddProfile takes for the built-in sRGB profile (no file of that name is read).
+inline constexpr const char* LINK_PROFILE_SRGB = "*sRGB";
+
 class CMdlColorLink {
 public:
     virtual ~CMdlColorLink() = default;

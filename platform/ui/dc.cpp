@@ -11,6 +11,8 @@
 #include <QFontInfo>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -66,6 +68,49 @@ BOOL CDC::DeleteDC() {
 void CDC::AttachImage(QImage* image, std::function<void(const QRect&)> drawn) {
     m_image = image;
     m_drawn = std::move(drawn);
+    m_scale = image ? std::max(1, int(image->devicePixelRatio() + 0.5)) : 1;
+}
+
+QRect CDC::DeviceBounds() const {
+    return m_image ? QRect(0, 0, m_image->width() / m_scale, m_image->height() / m_scale) : QRect();
+}
+
+QRect CDC::ToImage(const QRect& device) const {
+    const int k = m_scale;
+    return k == 1 ? device : QRect(device.x() * k, device.y() * k, device.width() * k, device.height() * k);
+}
+
+QRegion CDC::ToImage(const QRegion& device) const {
+    if (m_scale == 1) return device;
+    QRegion out;
+    for (const QRect& r : device) out += ToImage(r);
+    return out;
+}
+
+raster::Pattern CDC::ToImage(const raster::Pattern& device) const {
+    const int k = m_scale;
+    if (k == 1 || device.none) return device;
+    raster::Pattern p = device;
+    p.origin = CPoint(device.origin.x * k, device.origin.y * k);
+    if (device.solid) return p;
+    // Each tile pixel covers k x k image pixels, so patterns keep their size on the screen.
+    p.width = device.width * k;
+    p.height = device.height * k;
+    p.pixels.assign(size_t(p.width) * size_t(p.height), 0);
+    if (!device.opaque.empty()) p.opaque.assign(p.pixels.size(), 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const size_t from = size_t((y / k) * device.width + x / k), to = size_t(y * p.width + x);
+            p.pixels[to] = device.pixels[from];
+            if (!device.opaque.empty()) p.opaque[to] = device.opaque[from];
+        }
+    return p;
+}
+
+QImage CDC::ToOwnScale(const QImage& part, const CDC& src) const {
+    if (src.m_scale == m_scale || part.isNull()) return part;
+    QSize size(part.width() / src.m_scale * m_scale, part.height() / src.m_scale * m_scale);
+    return part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
 void CDC::SetBaseClip(const QRegion& region) {
@@ -75,13 +120,44 @@ void CDC::SetBaseClip(const QRegion& region) {
 
 QRegion CDC::EffectiveClip() const {
     if (!m_image) return QRegion();
-    QRegion clip = m_hasBaseClip ? m_baseClip.intersected(m_image->rect()) : QRegion(m_image->rect());
+    QRegion clip = m_hasBaseClip ? m_baseClip.intersected(DeviceBounds()) : QRegion(DeviceBounds());
     if (m_state.hasClip) clip &= m_state.clip;
     return clip;
 }
 
+namespace {
+
+// v x num / den rounded to the nearest integer, halves away from zero, held to the int range.
+int MulDivRound(long long v, long long num, long long den) {
+    long long p = v * num;
+    if (den < 0) {
+        p = -p;
+        den = -den;
+    }
+    long long q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+    return int(std::clamp<long long>(q, INT_MIN, INT_MAX));
+}
+
+// Logical units per inch of the fixed modes.
+int UnitsPerInch(int mode) {
+    switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 CPoint CDC::ToDevice(int x, int y) const {
-    return CPoint(x - m_state.windowOrg.x + m_state.viewportOrg.x, y - m_state.windowOrg.y + m_state.viewportOrg.y);
+    const State& s = m_state;
+    if (s.mapMode == MM_TEXT)
+        return CPoint(x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y);
+    return CPoint(MulDivRound((long long)x - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
+                  MulDivRound((long long)y - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y);
 }
 
 QRect CDC::ToDevice(const CRect& rect) const {
@@ -89,7 +165,64 @@ QRect CDC::ToDevice(const CRect& rect) const {
     return Normalized(a.x, a.y, b.x, b.y);
 }
 
-int CDC::SetMapMode(int) { return MM_TEXT; }
+CSize CDC::ToLogicalSize(CSize device) const {
+    const State& s = m_state;
+    if (s.mapMode == MM_TEXT) return device;
+    return CSize(std::abs(MulDivRound(device.cx, s.windowExt.cx, s.viewportExt.cx)),
+                 std::abs(MulDivRound(device.cy, s.windowExt.cy, s.viewportExt.cy)));
+}
+
+int CDC::SetMapMode(int mode) {
+    const int old = m_state.mapMode;
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) {
+        qCritical("CDC::SetMapMode: mapping mode %d is not known; the mode stays %d", mode, old);
+        return 0;
+    }
+    m_state.mapMode = mode;
+    if (mode == MM_TEXT) {
+        m_state.windowExt = m_state.viewportExt = CSize(1, 1);
+    } else if (int units = UnitsPerInch(mode)) {
+        m_state.windowExt = CSize(units, units);
+        m_state.viewportExt = CSize(GetDeviceCaps(LOGPIXELSX), -GetDeviceCaps(LOGPIXELSY));
+    } else if (mode == MM_ISOTROPIC) {
+        // The extents of the mode before stay until the program sets its own.
+        AdjustIsotropic();
+    }
+    return old;
+}
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+    CSize old = m_state.windowExt;
+    if (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return old;
+    m_state.windowExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return old;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+    CSize old = m_state.viewportExt;
+    if (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return old;
+    m_state.viewportExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return old;
+}
+
+// Square pixels: the axis with the larger scale gets its viewport extent shrunk to the other's.
+void CDC::AdjustIsotropic() {
+    if (m_state.mapMode != MM_ISOTROPIC) return;
+    CSize& w = m_state.windowExt;
+    CSize& v = m_state.viewportExt;
+    const long long sx = std::llabs((long long)v.cx * w.cy), sy = std::llabs((long long)v.cy * w.cx);
+    if (sx > sy) {
+        int cx = std::abs(MulDivRound(v.cy, w.cx, w.cy));
+        v.cx = v.cx < 0 ? -cx : cx;
+    } else if (sy > sx) {
+        int cy = std::abs(MulDivRound(v.cx, w.cy, w.cx));
+        v.cy = v.cy < 0 ? -cy : cy;
+    }
+}
 
 CPoint CDC::SetViewportOrg(int x, int y) {
     CPoint old = m_state.viewportOrg;
@@ -119,9 +252,15 @@ void CDC::LPtoDP(CRect* rect) const {
 }
 
 void CDC::DPtoLP(CPoint* points, int count) const {
+    const State& s = m_state;
     for (int i = 0; i < count; ++i) {
-        points[i].x = points[i].x - m_state.viewportOrg.x + m_state.windowOrg.x;
-        points[i].y = points[i].y - m_state.viewportOrg.y + m_state.windowOrg.y;
+        if (s.mapMode == MM_TEXT) {
+            points[i].x = points[i].x - s.viewportOrg.x + s.windowOrg.x;
+            points[i].y = points[i].y - s.viewportOrg.y + s.windowOrg.y;
+        } else {
+            points[i].x = MulDivRound((long long)points[i].x - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x;
+            points[i].y = MulDivRound((long long)points[i].y - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y;
+        }
     }
 }
 
@@ -229,7 +368,7 @@ int CDC::IntersectClipRect(int l, int t, int r, int b) {
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b) {
     QRect device = ToDevice(CRect(l, t, r, b));
-    QRegion base = m_state.hasClip ? m_state.clip : (m_image ? QRegion(m_image->rect()) : QRegion());
+    QRegion base = m_state.hasClip ? m_state.clip : QRegion(DeviceBounds());
     m_state.clip = base.subtracted(device);
     m_state.hasClip = true;
     CRect box;
@@ -308,14 +447,15 @@ raster::Pattern CDC::ResolveBrush(const std::shared_ptr<const CBrushData>& brush
 
 void CDC::Drawn(const QRect& device) {
     if (!m_image) return;
-    QRect r = device.intersected(m_image->rect());
-    if (IsMono(m_image, m_state.bitmap)) ToMono(*m_image, r);
+    QRect r = device.intersected(DeviceBounds());
+    if (IsMono(m_image, m_state.bitmap)) ToMono(*m_image, ToImage(r));
     if (m_drawn && !r.isEmpty()) m_drawn(r);
 }
 
 void CDC::Blit(const QRect& device, const QImage* source, QPoint sourceTopLeft, const raster::Pattern& pattern, uint8_t index) {
     if (!m_image || device.isEmpty()) return;
-    raster::Blit(*m_image, device, EffectiveClip(), source, sourceTopLeft, pattern, index);
+    const QPoint sourceAt(sourceTopLeft.x() * m_scale, sourceTopLeft.y() * m_scale);
+    raster::Blit(*m_image, ToImage(device), ToImage(EffectiveClip()), source, sourceAt, ToImage(pattern), index);
     Drawn(device);
 }
 
@@ -328,10 +468,12 @@ void CDC::PenLine(CPoint from, CPoint to) {
     const int width = m_state.pen->width;
     const bool mostlyHorizontal = std::abs(to.x - from.x) >= std::abs(to.y - from.y);
     QRect drawn;
-    QRegion clip = EffectiveClip();
-    for (int i = 0; i < width; ++i) {
-        int off = i - (width - 1) / 2;
-        CPoint a = from, b = to;
+    const int k = m_scale;
+    QRegion clip = ToImage(EffectiveClip());
+    // Each device line is k image lines side by side, across its main direction.
+    for (int i = 0; i < width * k; ++i) {
+        int off = i - ((width - 1) / 2) * k;
+        CPoint a(from.x * k, from.y * k), b(to.x * k, to.y * k);
         if (mostlyHorizontal) {
             a.y += off;
             b.y += off;
@@ -341,6 +483,8 @@ void CDC::PenLine(CPoint from, CPoint to) {
         }
         drawn |= raster::Line(*m_image, a, b, clip, Rgb(m_state.pen->color), m_state.rop2);
     }
+    if (k > 1 && !drawn.isEmpty())
+        drawn = QRect(QPoint(drawn.left() / k, drawn.top() / k), QPoint(drawn.right() / k, drawn.bottom() / k));
     Drawn(drawn);
 }
 
@@ -466,15 +610,17 @@ BOOL CDC::DrawEdge(CRect* rect, UINT edge, UINT flags) {
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     CPoint p = ToDevice(x, y);
     if (!m_image || !EffectiveClip().contains(QPoint(p.x, p.y))) return COLORREF(-1);
-    reinterpret_cast<uint32_t*>(m_image->scanLine(p.y))[p.x] = Rgb(color);
+    const int k = m_scale;
+    for (int iy = 0; iy < k; ++iy)
+        for (int ix = 0; ix < k; ++ix) reinterpret_cast<uint32_t*>(m_image->scanLine(p.y * k + iy))[p.x * k + ix] = Rgb(color);
     Drawn(QRect(p.x, p.y, 1, 1));
-    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y))[p.x]);
+    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y * k))[p.x * k]);
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
     CPoint p = ToDevice(x, y);
-    if (!m_image || !m_image->rect().contains(p.x, p.y)) return COLORREF(-1);
-    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y))[p.x]);
+    if (!m_image || !DeviceBounds().contains(p.x, p.y)) return COLORREF(-1);
+    return RgbToColorRef(reinterpret_cast<const uint32_t*>(m_image->constScanLine(p.y * m_scale))[p.x * m_scale]);
 }
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
@@ -487,7 +633,9 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 QImage CDC::SourceFor(CDC* src, const QRect& sourceRect, bool* ok) const {
     *ok = src && src->m_image;
     if (!*ok) return QImage();
-    QImage part = src->m_image->copy(sourceRect);
+    // At the source's own resolution.
+    QImage part = src->m_image->copy(src->ToImage(sourceRect));
+    part.setDevicePixelRatio(1);
     const bool srcMono = IsMono(src->m_image, src->m_state.bitmap);
     const bool dstMono = IsMono(m_image, m_state.bitmap);
     if (srcMono && !dstMono) {
@@ -518,10 +666,10 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     if (!pSrcDC) return FALSE;
     CPoint s = pSrcDC->ToDevice(xSrc, ySrc);
     QRect sourceRect(s.x, s.y, dest.width(), dest.height());
-    QRect available = sourceRect.intersected(pSrcDC->m_image ? pSrcDC->m_image->rect() : QRect());
+    QRect available = sourceRect.intersected(pSrcDC->DeviceBounds());
     if (available.isEmpty()) return FALSE;
     bool ok = false;
-    QImage part = SourceFor(pSrcDC, available, &ok);
+    QImage part = ToOwnScale(SourceFor(pSrcDC, available, &ok), *pSrcDC);
     if (!ok) return FALSE;
     QRect target(dest.topLeft() + (available.topLeft() - sourceRect.topLeft()), available.size());
     Blit(target, &part, QPoint(0, 0), ResolveBrush(m_state.brush), index);
@@ -540,18 +688,19 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc,
     if (!ok) return FALSE;
     // A mirrored size on either side flips the picture.
     const bool flipX = (width < 0) != (srcWidth < 0), flipY = (height < 0) != (srcHeight < 0);
-    QImage scaled(dest.size(), QImage::Format_RGB32);
+    const QSize size = ToImage(dest).size();
+    QImage scaled(size, QImage::Format_RGB32);
     if (m_state.stretchMode == HALFTONE) {
-        scaled = part.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        scaled = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
         scaled = scaled.mirrored(flipX, flipY);
     } else {
-        for (int dy = 0; dy < dest.height(); ++dy) {
-            int sy = int(int64_t(dy) * part.height() / dest.height());
+        for (int dy = 0; dy < size.height(); ++dy) {
+            int sy = int(int64_t(dy) * part.height() / size.height());
             if (flipY) sy = part.height() - 1 - sy;
             const auto* srow = reinterpret_cast<const uint32_t*>(part.constScanLine(sy));
             auto* drow = reinterpret_cast<uint32_t*>(scaled.scanLine(dy));
-            for (int dx = 0; dx < dest.width(); ++dx) {
-                int sx = int(int64_t(dx) * part.width() / dest.width());
+            for (int dx = 0; dx < size.width(); ++dx) {
+                int sx = int(int64_t(dx) * part.width() / size.width());
                 if (flipX) sx = part.width() - 1 - sx;
                 drow[dx] = srow[sx];
             }
@@ -611,7 +760,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const char* 
     QRegion clip = EffectiveClip();
     if (rect && (options & ETO_CLIPPED)) clip &= ToDevice(*rect);
     if (m_state.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
-        raster::Blit(*m_image, cell, clip, nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
+        raster::Blit(*m_image, ToImage(cell), ToImage(clip), nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
     {
         QPainter painter(m_image);
         painter.setClipRegion(clip);
@@ -631,7 +780,7 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) { return ExtTextOut
 
 CSize CDC::GetTextExtent(const char* text, int count) const {
     QFontMetrics fm(CurrentQFont());
-    return CSize(fm.horizontalAdvance(TextOf(text, count)), fm.height());
+    return ToLogicalSize(CSize(fm.horizontalAdvance(TextOf(text, count)), fm.height()));
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
@@ -688,7 +837,7 @@ int CDC::DrawText(const char* text, int count, CRect* rect, UINT format) {
     if (!m_image) return 0;
     QRegion clip = EffectiveClip();
     if (m_state.bkMode == OPAQUE)
-        raster::Blit(*m_image, bounds.intersected(device), clip, nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
+        raster::Blit(*m_image, ToImage(bounds.intersected(device)), ToImage(clip), nullptr, QPoint(), Solid(m_state.bkColor), raster::RopIndex(PATCOPY));
     {
         QPainter painter(m_image);
         painter.setClipRegion(clip);

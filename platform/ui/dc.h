@@ -1,6 +1,7 @@
 // CDC: a device context over a 32-bit image: a window's retained backing image (CPaintDC,
 // CClientDC, CWindowDC), or the bitmap selected into a memory DC. It draws with the Windows
-// conventions: MM_TEXT coordinates with a viewport and a window origin, lines without their last
+// conventions: the mapping modes (text, the fixed metric and English ones, isotropic and
+// anisotropic) with window and viewport origins and extents, lines without their last
 // point, rectangles whose right and bottom edges lie outside, the raster operations of PatBlt and
 // BitBlt and the binary ones of the pen, solid, hatched and pattern brushes tiled from the brush
 // origin (monochrome patterns and hatches in the text and background colours), a clip region,
@@ -38,7 +39,10 @@ enum : int {
     R2_COPYPEN = 13, R2_MERGEPENNOT = 14, R2_MERGEPEN = 15, R2_WHITE = 16,
 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
-enum : int { MM_TEXT = 1 };
+enum : int {
+    MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+    MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+};
 enum : UINT {
     TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8,
     TA_BASELINE = 24,
@@ -82,13 +86,25 @@ public:
     // A memory DC: draws into the bitmap selected into it (a 1 x 1 monochrome one at first).
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
-    // Draws into an image (device pixel = image pixel); drawn(rect) hears of every change.
+    // Draws into an image; drawn(rect) hears of every change (in device pixels). An image with a
+    // device pixel ratio of k (a whole number) has k x k image pixels per device pixel: lines,
+    // fills and patterns cover them all, text and stretched pictures use the finer grid.
     void AttachImage(QImage* image, std::function<void(const QRect&)> drawn = {});
     QImage* GetImage() const { return m_image; }
 
-    // Coordinates.
+    // Coordinates: device = (logical - window origin) x viewport extent / window extent + viewport
+    // origin, rounded to the nearest pixel. The fixed modes map their unit through the screen's
+    // pixels per inch with y upwards; only the isotropic and anisotropic modes take extents, and
+    // the isotropic one keeps both scales equal by shrinking the viewport extent. Pen widths and
+    // font heights stay in device pixels. An unknown mode is refused (0) and reported.
     int SetMapMode(int mode);
-    int GetMapMode() const { return MM_TEXT; }
+    int GetMapMode() const { return m_state.mapMode; }
+    CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(CSize size) { return SetWindowExt(size.cx, size.cy); }
+    CSize GetWindowExt() const { return m_state.windowExt; }
+    CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(CSize size) { return SetViewportExt(size.cx, size.cy); }
+    CSize GetViewportExt() const { return m_state.viewportExt; }
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
@@ -189,10 +205,14 @@ protected:
     // The device clip a window DC starts with (its client area, or the region being painted).
     void SetBaseClip(const QRegion& region);
     QRegion EffectiveClip() const;
+    // Image pixels per device pixel, each way.
+    int Scale() const { return m_scale; }
 
 private:
     struct State {
         CPoint viewportOrg, windowOrg, brushOrg, position;
+        int mapMode = MM_TEXT;
+        CSize windowExt{1, 1}, viewportExt{1, 1};
         COLORREF textColor = 0, bkColor = 0xFFFFFF;
         int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE;
         UINT textAlign = 0;
@@ -205,10 +225,19 @@ private:
     };
 
     CPoint ToDevice(int x, int y) const;
+    CSize ToLogicalSize(CSize device) const;
+    void AdjustIsotropic();
     QRect ToDevice(const CRect& rect) const;
     raster::Pattern ResolveBrush(const std::shared_ptr<const CBrushData>& brush) const;
     raster::Pattern Solid(COLORREF color) const;
+    // source, when given, is at the image's resolution: Scale() pixels per device pixel.
     void Blit(const QRect& device, const QImage* source, QPoint sourceTopLeft, const raster::Pattern& pattern, uint8_t index);
+    QRect DeviceBounds() const;
+    QRect ToImage(const QRect& device) const;
+    QRegion ToImage(const QRegion& device) const;
+    raster::Pattern ToImage(const raster::Pattern& device) const;
+    // The source's pixels of a device rectangle of it, resampled to this DC's scale.
+    QImage ToOwnScale(const QImage& part, const CDC& src) const;
     void FillDevice(const QRect& device, const raster::Pattern& pattern, uint8_t index);
     void PenLine(CPoint fromDevice, CPoint toDevice);
     void Drawn(const QRect& device);
@@ -225,6 +254,7 @@ private:
     std::vector<std::unique_ptr<CGdiObject>> m_previous;
     std::unique_ptr<CBitmap> m_defaultBitmap;
     bool m_memory = false;
+    int m_scale = 1;
 };
 
 // A DC on a window's image for the length of a paint: its clip is the region being painted,

@@ -131,6 +131,10 @@ BOOL CDialog::CreateModeless(const CResId& name, CWnd* pParentWnd) {
     if (!host) return FALSE;
     m_ended = false;
     if (OnInitDialog()) FocusFirstTabStop();
+    if (m_ended && !m_createError.IsEmpty()) {
+        DestroyWindow();
+        return FALSE;
+    }
     if (GetSafeHwnd() && (m_template.style & WS_VISIBLE)) {
         PlaceHost(host);
         host->show();
@@ -146,7 +150,14 @@ void CDialog::EndDialog(int nResult) {
 }
 
 BOOL CDialog::OnInitDialog() {
-    ExecuteDlgInit(m_lpszTemplateName);
+    // Damaged initial data ends the dialog (-1) with the reason in GetCreateError; a record for a
+    // control that is not there does not.
+    CString error;
+    if (!ExecuteDlgInit(m_lpszTemplateName, &error) && !error.IsEmpty()) {
+        m_createError = error;
+        EndDialog(-1);
+        return FALSE;
+    }
     UpdateData(FALSE);
     return TRUE;
 }

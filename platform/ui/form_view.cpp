@@ -48,7 +48,11 @@ BOOL CFormView::Create(const char* lpszClassName, const char* lpszWindowName, DW
         DestroyWindow();
         return FALSE;
     }
-    ExecuteDlgInit(m_lpszTemplateName);
+    if (CString error; !ExecuteDlgInit(m_lpszTemplateName, &error) && !error.IsEmpty()) {
+        m_createError = error;
+        DestroyWindow();
+        return FALSE;
+    }
     CRect size = DialogToPixels(CRect(0, 0, m_template.cx, m_template.cy), m_baseUnits);
     SetScrollSizes(MM_TEXT, CSize(size.Width(), size.Height()));
     return TRUE;

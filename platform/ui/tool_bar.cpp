@@ -1,6 +1,7 @@
 #include "platform/ui/tool_bar.h"
 
 #include "platform/base/res_chain.h"
+#include "platform/base/res_toolbar.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/control_widgets.h"
 #include "platform/ui/frame_wnd.h"
@@ -14,6 +15,8 @@
 #include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <string>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -154,19 +157,35 @@ BOOL CToolBar::LoadBitmap(const CResId& name) {
 }
 
 BOOL CToolBar::LoadToolBar(const CResId& name) {
+    const CString what = "tool bar " + (name.IsOrdinal() ? CString(std::to_string(name.Ordinal())) : name.Name()) + ": ";
+    m_loadError.Empty();
     ResBytes data = AfxGetResourceChain().FindData(CResId(RT_TOOLBAR), name);
-    // Version, width, height, count, then one command per button (0 for a separator).
-    auto word = [&data](size_t i) { return unsigned(data[i * 2]) | (unsigned(data[i * 2 + 1]) << 8); };
-    if (data.size() < 8 || word(0) != 1) return FALSE;
-    const unsigned width = word(1), height = word(2), count = word(3);
-    if (width == 0 || height == 0 || data.size() < 8 + 2 * size_t(count)) return FALSE;
-    std::vector<UINT> ids(count);
-    for (unsigned i = 0; i < count; ++i) ids[i] = word(4 + i);
-    m_sizeImage = CSize(int(width), int(height));
-    m_sizeButton = CSize(int(width) + 7, int(height) + 7);
-    if (QToolBar* bar = GetQtToolBar()) bar->setIconSize(QSize(int(width), int(height)));
-    if (!LoadBitmap(name)) return FALSE;
-    return SetButtons(ids.data(), int(count));
+    CToolBarResource res;
+    CString error;
+    if (data.empty()) {
+        m_loadError = what + "no such resource";
+        return FALSE;
+    }
+    if (!ParseToolBarResource(data, res, &error)) {
+        m_loadError = what + error;
+        return FALSE;
+    }
+    QImage bitmap = LoadResBitmap(name);
+    if (bitmap.isNull()) {
+        m_loadError = what + "its bitmap cannot be read";
+        return FALSE;
+    }
+    if (!CheckToolBarBitmap(res, bitmap.width(), bitmap.height(), &error)) {
+        m_loadError = what + error;
+        return FALSE;
+    }
+    std::vector<UINT> ids(res.commands.begin(), res.commands.end());
+    m_sizeImage = CSize(int(res.width), int(res.height));
+    m_sizeButton = CSize(int(res.width) + 7, int(res.height) + 7);
+    if (QToolBar* bar = GetQtToolBar()) bar->setIconSize(QSize(int(res.width), int(res.height)));
+    m_glyphs.clear();
+    m_glyphs.push_back(bitmap.convertToFormat(QImage::Format_RGB32));
+    return SetButtons(ids.data(), int(ids.size()));
 }
 
 void CToolBar::SetSizes(CSize sizeButton, CSize sizeImage) {

@@ -69,8 +69,10 @@ public:
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
                   DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect rcBorders = CRect(),
                   UINT nID = AFX_IDW_TOOLBAR);
-    // FALSE when the tool-bar resource or its bitmap is missing or damaged.
+    // FALSE when the tool-bar resource or its bitmap is missing or damaged, or when the two
+    // disagree (GetLoadError says how); no button is dropped.
     BOOL LoadToolBar(const CResId& name);
+    const CString& GetLoadError() const { return m_loadError; }
     BOOL LoadBitmap(const CResId& name);
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     void SetSizes(CSize sizeButton, CSize sizeImage);
@@ -116,4 +118,5 @@ private:
     DWORD m_exStyle = 0;
     DWORD m_ctrlStyle = 0;
     CToolBarCtrl m_ctrl{this};
+    CString m_loadError;
 };

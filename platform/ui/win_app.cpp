@@ -140,6 +140,22 @@ private:
     QPointer<QWidget> m_lastReceiver;
 };
 
+// The Qt application that will release the application's window objects at its end.
+QCoreApplication* g_releaseHookFor = nullptr;
+
+void ReleaseAtQtEnd() {
+    g_releaseHookFor = nullptr;
+    if (g_app) g_app->ReleaseWindowObjects();
+}
+
+// A Qt application the program made itself may end before the application object does.
+void HookQtEnd() {
+    QCoreApplication* qapp = QCoreApplication::instance();
+    if (!qapp || g_releaseHookFor == qapp) return;
+    g_releaseHookFor = qapp;
+    qAddPostRoutine(ReleaseAtQtEnd);
+}
+
 void RunIdleIfPending() {
     if (!g_idlePending || g_inIdle || !AfxGetApp()) return;
     // Modal loops (dialogs, tracked menus) have no idle processing of the application.
@@ -221,10 +237,29 @@ CWinApp::CWinApp(const char* lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+    ReleaseWindowObjects();
     m_pRecentFileList = nullptr;
+    if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::ReleaseWindowObjects() {
+    if (m_templates.empty() && !m_pMainWnd) return;
+    if (!QCoreApplication::instance()) {
+        // Too late for Qt objects: they can only be left behind, never deleted.
+        for (std::unique_ptr<CDocTemplate>& tmpl : m_templates) (void)tmpl.release();
+        m_templates.clear();
+        m_templateList.RemoveAll();
+        m_pMainWnd = nullptr;
+        return;
+    }
+    CloseAllDocuments(TRUE);
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) m_pMainWnd->DestroyWindow();
+    m_pMainWnd = nullptr;
     m_templateList.RemoveAll();
     m_templates.clear();
-    if (g_app == this) g_app = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The main window's end asked for a quit that no loop will see.
+    g_quitPending = false;
 }
 
 BOOL CWinApp::InitApplication() {
@@ -239,6 +274,7 @@ BOOL CWinApp::InitApplication() {
         m_pszProfileName = m_profileName.c_str();
     }
     AfxInstallMessageHooks();
+    HookQtEnd();
     return TRUE;
 }
 
@@ -292,6 +328,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
     if (!pTemplate) return;
+    HookQtEnd();
     pTemplate->LoadTemplate();
     m_templateList.AddTail(pTemplate);
     m_templates.emplace_back(pTemplate);
@@ -572,5 +609,7 @@ int AfxWinMain(int argc, char** argv) {
     } else {
         code = app->Run();
     }
+    // While the Qt application is there, whoever made it.
+    app->ReleaseWindowObjects();
     return code;
 }

@@ -82,6 +82,12 @@ public:
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     void OnAppExit();
 
+    // Destroys what the framework made of Qt for the application: the main window with its frames
+    // and views, the documents, and the templates with their shared menus. AfxWinMain calls it
+    // before its Qt application goes, and the Qt application's end calls it when the program made
+    // the Qt application itself; the destructor calls it too.
+    void ReleaseWindowObjects();
+
     CWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
     // Point at strings the program keeps (or at the application's own copies).

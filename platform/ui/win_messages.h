@@ -92,16 +92,8 @@ enum : int {
 // Key-message flags in the high word of lParam (and the nFlags of OnKeyDown: the high word).
 enum : UINT { KF_EXTENDED = 0x0100, KF_ALTDOWN = 0x2000, KF_REPEAT = 0x4000, KF_UP = 0x8000 };
 
-// Window styles the framework's windows use beyond those of the dialog templates.
-enum : DWORD {
-    WS_MINIMIZE = 0x20000000, WS_CLIPSIBLINGS = 0x04000000, WS_CLIPCHILDREN = 0x02000000,
-    WS_MAXIMIZE = 0x01000000,
-    WS_OVERLAPPEDWINDOW = 0x00CF0000,   // caption, system menu, sizing frame, minimize and maximize
-    WS_POPUPWINDOW = 0x80880000,
-    WS_EX_TOOLWINDOW = 0x00000080, WS_EX_ACCEPTFILES = 0x00000010, WS_EX_TOPMOST = 0x00000008,
-    // Frame styles.
-    FWS_ADDTOTITLE = 0x8000, FWS_PREFIXTITLE = 0x4000, FWS_SNAPTOBARS = 0x2000,
-};
+// Frame styles (window styles: resources/common/window_styles.h).
+enum : DWORD { FWS_ADDTOTITLE = 0x8000, FWS_PREFIXTITLE = 0x4000, FWS_SNAPTOBARS = 0x2000 };
 
 // Window class styles.
 enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_OWNDC = 0x0020 };

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QScreen>
 
+#include <string>
 
 CWnd::~CWnd() {
     if (!m_hWnd) return;
@@ -304,12 +305,19 @@ int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
     return 0;
 }
 
-BOOL CWnd::ExecuteDlgInit(const CResId& name) {
+BOOL CWnd::ExecuteDlgInit(const CResId& name, CString* error) {
     ResBytes data = AfxGetResourceChain().FindData(CResId(RT_DLGINIT), name);
     // No initial data is success: most dialogs have none.
     if (data.empty()) return TRUE;
     std::vector<CDlgInitEntry> entries;
-    if (!ParseDlgInit(data, entries)) return FALSE;
+    CString why;
+    if (!ParseDlgInit(data, entries, &why)) {
+        if (error) {
+            CString dialog = name.IsOrdinal() ? CString(std::to_string(name.Ordinal())) : name.Name();
+            *error = "dialog " + dialog + ": " + why;
+        }
+        return FALSE;
+    }
     BOOL ok = TRUE;
     for (const CDlgInitEntry& e : entries) {
         QWidget* w = GetDlgItemWidget(e.controlId);

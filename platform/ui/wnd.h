@@ -200,8 +200,10 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId) const;
 
-    // Fills list and combo boxes from the initial-data resource of that name (RT_DLGINIT).
-    BOOL ExecuteDlgInit(const CResId& name);
+    // Fills list and combo boxes from the initial-data resource of that name (RT_DLGINIT). FALSE
+    // when a record names no list or combo box, or when the resource is damaged: then nothing is
+    // filled and error (if given) says why.
+    BOOL ExecuteDlgInit(const CResId& name, CString* error = nullptr);
 
     // Runs the update handlers of the child controls (CCmdUI with m_pOther set to the control).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

@@ -21,6 +21,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char kInternal[] = "calderineInternal";
@@ -300,12 +303,15 @@ void CWndHost::ShowDrawn(const QRect& rect) {
 }
 
 void CWndHost::paintEvent(QPaintEvent* e) {
+    if (BackingRatio() != int(m_backing.devicePixelRatio())) ResizeBacking();
     RunPaint();
     QPainter painter(this);
     QRect client = ClientRect();
+    const int k = int(m_backing.devicePixelRatio());
     for (const QRect& r : e->region()) {
         QRect inside = r.intersected(client);
-        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), m_backing, inside);
+        if (!inside.isEmpty())
+            painter.drawImage(inside, m_backing, QRect(inside.x() * k, inside.y() * k, inside.width() * k, inside.height() * k));
     }
     if (m_barVisible[SB_HORZ] && m_barVisible[SB_VERT]) {
         QRect corner(client.right() + 1, client.bottom() + 1, BarThickness(SB_VERT), BarThickness(SB_HORZ));
@@ -313,13 +319,20 @@ void CWndHost::paintEvent(QPaintEvent* e) {
     }
 }
 
+// Whole image pixels per window pixel: the screen's ratio rounded up, so that lines stay sharp.
+int CWndHost::BackingRatio() const { return std::max(1, int(std::ceil(devicePixelRatioF() - 0.01))); }
+
 void CWndHost::ResizeBacking() {
     QSize size = ClientSize();
-    if (size == m_backing.size()) return;
-    QImage next(size, QImage::Format_RGB32);
+    const int k = BackingRatio();
+    const bool rescaled = !m_backing.isNull() && int(m_backing.devicePixelRatio()) != k;
+    if (size * k == m_backing.size() && !rescaled) return;
+    QImage next(size * k, QImage::Format_RGB32);
+    next.setDevicePixelRatio(k);
     next.fill(QColor(QRgb(ColorRefToRgb(GetSysColor(m_background > 0 ? m_background - 1 : COLOR_WINDOW)))));
-    QSize old = m_backing.size();
-    if (!m_backing.isNull()) {
+    QSize old = m_backing.isNull() ? QSize() : m_backing.size() / int(m_backing.devicePixelRatio());
+    if (rescaled) old = QSize();   // drawn again at the new ratio
+    if (!m_backing.isNull() && !rescaled) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m_backing);
@@ -445,7 +458,9 @@ void CWndHost::ScrollClient(int dx, int dy, const QRect* rect, const QRect* clip
     QRect limit = area.intersected(clipArea);
     QRect dest = area.translated(dx, dy).intersected(limit);
     if (!dest.isEmpty()) {
-        QImage copy = m_backing.copy(dest.translated(-dx, -dy));
+        const int k = int(m_backing.devicePixelRatio());
+        QRect from = dest.translated(-dx, -dy);
+        QImage copy = m_backing.copy(QRect(from.x() * k, from.y() * k, from.width() * k, from.height() * k));
         QPainter p(&m_backing);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(dest.topLeft(), copy);

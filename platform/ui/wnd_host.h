@@ -3,7 +3,8 @@
 // its client area, into which both painting and drawing outside a paint go, so that what was drawn
 // stays until it is drawn over (draw twice with XOR and it is gone). Invalidate adds to an invalid
 // region; a paint, or UpdateNow at once, runs WM_ERASEBKGND and WM_PAINT for that region into the
-// image and then shows the image. ScrollWindow moves the image. Scroll bars are child widgets at
+// image and then shows the image. The image has the screen's device pixel ratio (rounded up to a
+// whole number), so drawing stays sharp on dense screens. ScrollWindow moves the image. Scroll bars are child widgets at
 // the right and bottom edge; the client area is what they leave.
 //
 // Existing Qt widgets with a permanent CWnd are bridged by an event filter instead: their events
@@ -61,6 +62,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    int BackingRatio() const;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -16,15 +16,24 @@ ByteSource::ByteSource(const ImpSource& source) {
         return;
     }
     Check(source.path != nullptr && *source.path != '\0', IMP_ERR_OPEN);
-    m_fd = ::open(source.path, O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    m_fd = OpenRegularFile(source.path, size);
     Check(m_fd >= 0, IMP_ERR_OPEN);
+    m_size = size;
+}
+
+int OpenRegularFile(const char* path, uint64_t& size) {
+    // Without blocking, so that a FIFO without writer or a device is refused at once.
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        Fail(IMP_ERR_OPEN);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
     }
-    m_size = static_cast<uint64_t>(st.st_size);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
 }
 
 ByteSource::~ByteSource() {

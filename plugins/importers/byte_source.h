@@ -11,6 +11,10 @@
 
 namespace imp {
 
+// A descriptor of the regular file at path, open for reading, and its size; -1 for anything else (a
+// folder, FIFO or device fails at once, without blocking).
+int OpenRegularFile(const char* path, uint64_t& size);
+
 class ByteSource {
 public:
     // Opens the file or takes the memory block of the source; IMP_ERR_OPEN when neither works.

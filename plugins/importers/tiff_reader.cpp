@@ -1,6 +1,7 @@
 // RdTiff: TIFF files through libtiff's scanline and tile interfaces. 1, 8 and 16 bits; contiguous and
 // planar samples; grey, palette, RGB, CMYK and n-ink separations, CIELab and ICCLab; extra samples;
 // embedded ICC profiles. The file is read row by row or tile by tile, never whole.
+#include "plugins/importers/byte_source.h"
 #include "plugins/importers/image_reader.h"
 #include "plugins/importers/pixel_map.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace imp {
 namespace {
@@ -139,9 +142,16 @@ TiffPtr TiffReader::OpenFile() {
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxAlloc);
     TIFFOpenOptionsSetErrorHandlerExtR(opts, OnTiffError, &m_error);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, OnTiffWarning, nullptr);
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(m_path.c_str(), size);
+    if (fd < 0) {
+        TIFFOpenOptionsFree(opts);
+        return TiffPtr(nullptr);
+    }
     // "m": read with read(), not a mapping, so a large file never counts against our memory.
-    TIFF* tif = TIFFOpenExt(m_path.c_str(), "rm", opts);
+    TIFF* tif = TIFFFdOpenExt(fd, m_path.c_str(), "rm", opts);
     TIFFOpenOptionsFree(opts);
+    if (!tif) ::close(fd);
     return TiffPtr(tif);
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -342,6 +344,156 @@ TEST_F(ColorTransformTest, DisplayRows) {
     ASSERT_TRUE(linked.HasLink());
     linked.TransformDibRow(bgr.data(), out.data(), 2);
     ExpectEveryPixel(out, bgr, 1);  // sRGB to sRGB
+}
+
+// Bytes of a pseudo-random row, the same for every call with the same seed.
+Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
+    Bytes b(n);
+    for (BYTE& v : b) {
+        seed = seed * 1664525u + 1013904223u;
+        v = BYTE(seed >> 24);
+    }
+    return b;
+}
+
+// Long rows are split over the worker pool, bands spread by rows; both give exactly the bytes of short
+// single-threaded calls, for every routine, with links and with extra channels.
+TEST_F(ColorTransformTest, ParallelRowsAndBandsEqualOneThread) {
+    struct Case {
+        const char* name;
+        Src src;
+        int channels;
+        bool sourceFile;
+        Dst dst;
+        int inks;
+        bool printerFile;
+    };
+    const Case cases[] = {
+        {"rgb to rgb", Src::Rgb, 3, false, Dst::Rgb, 4, false},
+        {"rgb to cmyk", Src::Rgb, 3, false, Dst::Cmyk, 4, false},
+        {"rgb to 6 colours", Src::Rgb, 3, false, Dst::SixColor, 6, false},
+        {"cmyk to rgb", Src::Cmyk, 4, false, Dst::Rgb, 4, false},
+        {"cmyk to 6 colours", Src::Cmyk, 4, false, Dst::SixColor, 6, false},
+        {"lab to cmyk", Src::Lab, 3, false, Dst::Cmyk, 4, false},
+        {"lab to 6 colours", Src::Lab, 3, false, Dst::SixColor, 6, false},
+        {"5 colours to rgb", Src::NColor, 5, false, Dst::Rgb, 4, false},
+        {"5 colours to 6 colours", Src::NColor, 5, false, Dst::SixColor, 6, false},
+        {"cmyk to lab", Src::Cmyk, 4, false, Dst::None, 4, false},
+        {"rgb with alpha to 5 inks", Src::Rgb, 4, false, Dst::Cmyk, 5, false},
+        {"two extras to three", Src::Rgb, 5, false, Dst::Cmyk, 7, false},
+        {"cmyk with two extras dropped", Src::Cmyk, 6, false, Dst::Cmyk, 4, false},
+        {"linked rgb to cmyk", Src::Rgb, 3, true, Dst::Cmyk, 4, true},
+        {"linked rgb with alpha to 5 inks", Src::Rgb, 4, true, Dst::Cmyk, 5, true},
+        {"linked rgb to lab", Src::Rgb, 3, true, Dst::None, 4, false},
+        {"linked lab to cmyk", Src::Lab, 3, false, Dst::Cmyk, 6, true},
+    };
+    const int count = 3 * 4096 + 777;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(c.src, c.channels, c.sourceFile ? File("srgb.icc") : "");
+        auto target = Target(c.dst, c.inks, c.printerFile ? File("printer.icc") : "");
+        CColorTransform t(source.get(), target.get(), nullptr, 0);
+        EXPECT_EQ(bool(t.HasLink()), c.sourceFile || (c.src == Src::Lab && c.printerFile));
+        const std::size_t inBytes = std::size_t(c.channels), outBytes = std::size_t(t.GetOutputChannelCount());
+        const Bytes in = RandomBytes(std::size_t(count) * inBytes, 7);
+
+        Bytes whole(std::size_t(count) * outBytes, 0xEE), pieces = whole;
+        t.TransformRow(in.data(), whole.data(), count);
+        for (int done = 0; done < count; done += 1000) {
+            const int n = std::min(1000, count - done);
+            t.TransformRow(in.data() + std::size_t(done) * inBytes, pieces.data() + std::size_t(done) * outBytes, n);
+        }
+        ASSERT_EQ(whole, pieces);
+
+        // The band: the same row in slices, one output row per slice.
+        const int rows = 12, width = count / rows;
+        std::vector<const BYTE*> sources;
+        std::vector<BYTE*> outputs;
+        Bytes band(std::size_t(rows * width) * outBytes, 0xEE);
+        for (int r = 0; r < rows; ++r) {
+            sources.push_back(in.data() + std::size_t(r * width) * inBytes);
+            outputs.push_back(band.data() + std::size_t(r * width) * outBytes);
+        }
+        t.TransformBand(sources.data(), outputs.data(), rows, width);
+        ASSERT_TRUE(std::equal(band.begin(), band.end(), pieces.begin()));
+    }
+}
+
+// Display rows go through their own link to the monitor (sRGB without monitor profile), never through
+// the print link, and write exactly three bytes per pixel.
+TEST_F(ColorTransformTest, DisplayRowsUseTheDisplayLink) {
+    WriteCmykPrinterProfile(File("cmyk-source.icc"));
+    struct Case {
+        const char* name;
+        Src src;
+        int channels;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"rgb source", Src::Rgb, 3, File("srgb.icc")},
+        {"cmyk source", Src::Cmyk, 4, File("cmyk-source.icc")},
+        {"lab source", Src::Lab, 3, ""},
+    };
+    const int count = 1500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Source(c.src, c.channels, c.file);
+        auto printer = Target(Dst::Cmyk, 4, File("printer.icc"));
+        CColorTransform t(source.get(), printer.get(), nullptr, 0);
+        ASSERT_TRUE(t.HasLink());
+        ASSERT_TRUE(t.HasDisplayLink());
+
+        Bytes in = RandomBytes(std::size_t(count) * std::size_t(c.channels), 3);
+        if (c.src == Src::Lab) {
+            // Colours inside sRGB, where a table and the exact conversion agree.
+            for (std::size_t p = 0; p < in.size(); p += 3) {
+                in[p] = BYTE(80 + in[p] % 150);
+                in[p + 1] = BYTE(108 + in[p + 1] % 40);
+                in[p + 2] = BYTE(108 + in[p + 2] % 40);
+            }
+        }
+        const std::size_t guard = 64;
+        Bytes out(std::size_t(count) * 3 + guard, 0xA5);
+        t.TransformDibRow(in.data(), out.data(), count);
+        for (std::size_t i = std::size_t(count) * 3; i < out.size(); ++i) ASSERT_EQ(out[i], 0xA5) << "past the row";
+
+        // The same colours through lcms2 to sRGB, in R, G, B order.
+        const cmsUInt32Number inType = c.src == Src::Cmyk ? TYPE_CMYK_8 : c.src == Src::Lab ? TYPE_Lab_8 : TYPE_BGR_8;
+        cmsHPROFILE from = c.file.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(c.file.c_str(), "r");
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM x = cmsCreateTransform(from, inType, srgb, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+        ASSERT_NE(x, nullptr);
+        Bytes expected(std::size_t(count) * 3);
+        if (c.src == Src::Lab) {
+            // The system's 8-bit Lab (L 0..255, a and b 128 for 0) as lcms2's 8-bit Lab.
+            std::vector<cmsCIELab> lab(static_cast<std::size_t>(count));
+            for (std::size_t p = 0; p < lab.size(); ++p)
+                lab[p] = {in[3 * p] * 100.0 / 255.0, in[3 * p + 1] - 128.0, in[3 * p + 2] - 128.0};
+            cmsHTRANSFORM y = cmsCreateTransform(from, TYPE_Lab_DBL, srgb, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+            cmsDoTransform(y, lab.data(), expected.data(), cmsUInt32Number(count));
+            cmsDeleteTransform(y);
+        } else {
+            cmsDoTransform(x, in.data(), expected.data(), cmsUInt32Number(count));
+        }
+        cmsDeleteTransform(x);
+        cmsCloseProfile(from);
+        cmsCloseProfile(srgb);
+        int worst = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(int(out[i]) - int(expected[i])));
+        // A Lab grid interpolates across sRGB's steep dark end: a few counts more there.
+        EXPECT_LE(worst, c.src == Src::Lab ? 6 : 3);
+    }
+
+    // Without a source file the built-in routine gives the display colour.
+    auto plain = Source(Src::Cmyk, 4);
+    auto printer = Target(Dst::Cmyk, 4, File("printer.icc"));
+    CColorTransform t(plain.get(), printer.get(), nullptr, 0);
+    EXPECT_FALSE(t.HasDisplayLink());
+    const Bytes cmyk = {128, 0, 0, 128};
+    Bytes out(3 + 8, 0xA5);
+    t.TransformDibRow(cmyk.data(), out.data(), 1);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{127, 127, 63}));
+    EXPECT_EQ(out[3], 0xA5);
 }
 
 }  // namespace

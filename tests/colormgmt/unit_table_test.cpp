@@ -1,5 +1,7 @@
 #include "colormgmt/unit_table.h"
 
+#include "platform/base/user_settings_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base/ini_file.h"
@@ -71,6 +73,17 @@ TEST(UnitTable, LoadsValidUnitsOfAnIniSectionInKeyOrder) {
 
     CUnitTable noIni;
     EXPECT_EQ(noIni.LoadFromIni("Units"), 0);
+}
+
+// The installation's units live in the main file; the table reads through the user settings.
+TEST(UnitTable, FindsTheInstallationsUnitsThroughTheUserSettings) {
+    TempDir dir;
+    WriteWholeFile(dir.file("main.ini"), "[Units]\nmm=25.4,1,mm\nin=1,3,inch\n");
+    WriteWholeFile(dir.file("user.ini"), "[Window]\nUnit=0\n");
+    CIniFile mainIni(dir.file("main.ini").c_str());
+    CUserSettingsMgr user(dir.file("user.ini").c_str(), &mainIni);
+    CUnitTable table(&user);
+    EXPECT_EQ(table.LoadFromIni("Units"), 2);
 }
 
 TEST(UnitTable, ResourceTextSkipsItemsWithoutKey) {

@@ -2,7 +2,8 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -36,10 +37,28 @@ std::string PluginFolder(const std::string& path, const LayerRule& rule)
     return slash == std::string::npos ? rule.folder : path.substr(0, slash);
 }
 
+// QWidget, QtCore/QString, qglobal.h's kin QtGlobal: the first part of the name is Qt's.
 bool IsQtHeader(const std::string& name)
 {
-    static const std::regex qt(R"(^(Qt[A-Za-z0-9]*|Q[A-Z][A-Za-z0-9]*)(/.*|\.h)?$)");
-    return std::regex_match(name, qt);
+    const std::string first = name.substr(0, name.find('/'));
+    if (first.size() < 2 || first[0] != 'Q') return false;
+    return first[1] == 't' || std::isupper(static_cast<unsigned char>(first[1]));
+}
+
+// The quote character ('<' or '"') and the name of an include line; false for any other line.
+bool ParseInclude(const std::string& line, char& quote, std::string& name)
+{
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+    quote = line[i];
+    const size_t end = line.find(quote == '<' ? '>' : '"', i + 1);
+    if (end == std::string::npos) return false;
+    name = line.substr(i + 1, end - i - 1);
+    return true;
 }
 
 bool IsSourceFile(const fs::path& path)
@@ -73,16 +92,15 @@ public:
         }
         const std::string own = owner->plugin ? PluginFolder(rel, *owner) : owner->folder;
         std::ifstream in(full);
-        static const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
-        std::string line;
+        std::string line, name;
         int number = 0;
+        char quote = 0;
         while (std::getline(in, line)) {
             ++number;
-            std::smatch m;
-            if (!std::regex_search(line, m, include))
+            if (!ParseInclude(line, quote, name))
                 continue;
-            LayerViolation v{rel, number, m[2].str(), ""};
-            if (m[1] == "<")
+            LayerViolation v{rel, number, name, ""};
+            if (quote == '<')
                 CheckSystemInclude(*owner, v);
             else
                 CheckOwnInclude(*owner, own, v);
@@ -233,7 +251,13 @@ std::vector<LayerViolation> CheckLayers(const fs::path& root, const std::vector<
 std::string Describe(const LayerViolation& v)
 {
     std::string text = v.file;
-    if (v.line > 0)
-        text += ":" + std::to_string(v.line) + ": #include " + v.include;
-    return text + ": " + v.reason;
+    if (v.line > 0) {
+        text += ':';
+        text += std::to_string(v.line);
+        text += ": #include ";
+        text += v.include;
+    }
+    text += ": ";
+    text += v.reason;
+    return text;
 }

@@ -125,8 +125,10 @@ TEST(PsInputFile, OpenFailuresNameTheirCause) {
 
 TEST(PsInputFile, ReadErrorRaisesFileException) {
     TempDir dir;
+    CPsInputFile folder;
+    EXPECT_FALSE(folder.Open(dir.path().c_str()));  // only regular files open
     CPsInputFile file;
-    ASSERT_TRUE(file.Open(dir.path().c_str()));  // a folder opens but cannot be read
+    ASSERT_TRUE(file.Open("/proc/self/mem"));  // a regular file whose reads fail for everyone
     char buffer[8];
     EXPECT_THROW(file.ReadLine(buffer, sizeof buffer), CPsFileException);
     EXPECT_THROW(file.Read(buffer, sizeof buffer), CPsFileException);

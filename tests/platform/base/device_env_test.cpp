@@ -90,6 +90,26 @@ TEST_F(PrintEnvTest, DeleteRemovesTheEntryAndItsSection) {
     EXPECT_EQ(usm.CreatePrintEnv("Next")->GetString(PrEnv_Port), "");
 }
 
+// Only a listed environment has a section: another name binds to none and writes nothing.
+TEST_F(PrintEnvTest, UnlistedNamesBindToNoSection) {
+    usm.PutString("User", "Name", "me");
+    auto stray = usm.CreatePrintEnv("User");
+    EXPECT_EQ(stray->GetSectionName(), "");
+    EXPECT_EQ(stray->GetString(PrEnv_Port), "");
+    EXPECT_FALSE(stray->PutString(PrEnv_Port, "lpt1"));
+    EXPECT_EQ(usm.SectionKeys("User"), (std::vector<CString>{"Name"}));
+}
+
+TEST_F(PrintEnvTest, DeletingTheCurrentEnvironmentMovesOrClearsTheCurrentEntry) {
+    usm.AddPrintEnv("Proof", "*Stand-in Jet", "");
+    usm.AddPrintEnv("Banner", "*Stand-in Jet", "");
+    usm.PutString(US_PrintEnv, "Proof");
+    ASSERT_TRUE(usm.DelPrintEnv("Proof"));
+    EXPECT_EQ(usm.GetActualDriver(), "Banner");
+    ASSERT_TRUE(usm.DelPrintEnv("Banner"));
+    EXPECT_EQ(usm.Read().Get(US_PrintEnv.section, US_PrintEnv.key), std::nullopt);
+}
+
 TEST_F(PrintEnvTest, DitherMethodsComeFromTheMainFileList) {
     usm.AddPrintEnv("Proof", "*Stand-in Jet", "");
     auto env = usm.CreatePrintEnv("Proof");

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
@@ -12,6 +15,8 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The section's keys through the framework list, as the dialogs read them.
 struct KeyList {
@@ -56,6 +61,8 @@ TEST_F(IniFileTest, EntriesRoundTripAndFallBackToDefaults) {
 TEST_F(IniFileTest, IntegersParseLikeProfileIntegers) {
     struct Case { const char* text; int expected; } cases[] = {
         {"42", 42}, {"-7", -7}, {" 12 ", 12}, {"0x10", 16}, {"0xFFFFFFFF", -1}, {"15cm", 15}, {"abc", 99}, {"", 99},
+        // Decimal, never octal: a leading zero is just a zero.
+        {"010", 10}, {"08", 8}, {" -09", -9}, {"-0x10", -16}, {"0x", 0}, {"x10", 99},
     };
     for (const auto& c : cases) {
         ini.PutString("S", "K", c.text);
@@ -186,6 +193,89 @@ TEST_F(IniFileTest, UserSettingsFallBackToTheMainFile) {
     user.PutString("Raster", "Folder", "/home/me/raster");
     EXPECT_EQ(user.GetString("Raster", "Folder", ""), "/home/me/raster");
     EXPECT_EQ(mainIni.GetString("Raster", "Folder", ""), "/srv/raster");
+}
+
+// Files edited by hand: a UTF-8 mark before the first section, and lines ended by CR, LF or CR LF.
+TEST_F(IniFileTest, HandEditedFilesReadAndKeepTheirMark) {
+    WriteWholeFile(path, "\xEF\xBB\xBF[Job]\r\nWidth=36000\r\n[Window]\rImageFolder=/srv\r[Last]\nKey=1");
+    EXPECT_EQ(ini.GetInt(kWidth), 36000);
+    EXPECT_EQ(ini.GetString(kFolder), "/srv");
+    EXPECT_EQ(ini.GetInt("Last", "Key", 0), 1);
+    ASSERT_TRUE(ini.PutString("Job", "Height", "5"));
+    const std::string after = ReadWholeFile(path);
+    EXPECT_EQ(after.rfind("\xEF\xBB\xBF[Job]\n", 0), 0u) << after;
+    EXPECT_EQ(ini.GetInt(kWidth), 36000);
+    EXPECT_EQ(ini.GetInt("Job", "Height", 0), 5);
+    EXPECT_EQ(ini.GetString(kFolder), "/srv");
+}
+
+// Two names of one file (a link) see each other's writes and exclude each other: the write lands on
+// the target, the link stays, the lock sits beside the target.
+TEST_F(IniFileTest, WritesThroughALinkChangeItsTarget) {
+    fs::create_directories(dir.path() / "shared");
+    const std::string target = dir.file("shared/Orva.ini");
+    WriteWholeFile(target, "[Job]\nWidth=1\n");
+    fs::create_symlink("shared/Orva.ini", path);
+    ASSERT_TRUE(ini.PutInt(kWidth, 2));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(CIniFile(target.c_str()).GetInt(kWidth), 2);
+    EXPECT_TRUE(fs::exists(target + ".lock"));
+    EXPECT_FALSE(fs::exists(path + ".lock"));
+}
+
+// A file that is there but cannot be read is not empty: reads give defaults, writes fail and
+// change nothing.
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
+    // A regular file whose read fails for any user, root included.
+    fs::create_symlink("/proc/self/mem", path);
+    EXPECT_EQ(ini.GetInt(kWidth), -1);
+    EXPECT_EQ(ini.GetLastFailure(), ReadFailure::unreadable);
+    EXPECT_FALSE(ini.PutInt(kWidth, 5));
+    EXPECT_TRUE(fs::is_symlink(path));
+
+    if (geteuid() != 0) {
+        const std::string locked = dir.file("locked.ini");
+        WriteWholeFile(locked, "[A]\na=1\n[B]\nb=2\n[C]\nc=3\n[D]\nd=4\n");
+        fs::permissions(locked, fs::perms::none);
+        CIniFile file(locked.c_str());
+        EXPECT_FALSE(file.PutString("A", "a", "9"));
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadWholeFile(locked), "[A]\na=1\n[B]\nb=2\n[C]\nc=3\n[D]\nd=4\n");
+    }
+}
+
+// Folders, FIFOs without writer and huge files fail at once; nothing is written beside them.
+TEST_F(IniFileTest, NonRegularAndHugePathsFailAtOnce) {
+    const std::string folder = dir.file("folder.ini"), fifo = dir.file("fifo.ini"), huge = dir.file("huge.ini");
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream out(huge);
+        out << "[Job]\nWidth=3\n";
+    }
+    fs::resize_file(huge, std::uintmax_t(2) << 30);  // sparse
+    const struct {
+        const std::string& path;
+        ReadFailure why;
+    } cases[] = {{folder, ReadFailure::notRegular}, {fifo, ReadFailure::notRegular}, {huge, ReadFailure::tooLarge}};
+    for (const auto& c : cases) {
+        CIniFile file(c.path.c_str());
+        EXPECT_EQ(file.GetInt(kWidth), -1) << c.path;
+        EXPECT_EQ(file.GetLastFailure(), c.why) << c.path;
+        EXPECT_FALSE(file.PutInt(kWidth, 4)) << c.path;
+        EXPECT_FALSE(fs::exists(c.path + ".lock")) << c.path;
+    }
+    EXPECT_EQ(fs::file_size(huge), std::uintmax_t(2) << 30);
+}
+
+TEST_F(IniFileTest, UserSettingsListTheMainFilesSectionsTheyLack) {
+    CIniFile mainIni(dir.file("main.ini").c_str());
+    mainIni.PutString("Units", "mm", "25.4,1,mm");
+    mainIni.PutString("Units", "in", "1,3,inch");
+    CUserSettingsMgr user(path.c_str(), &mainIni);
+    EXPECT_EQ(user.SectionKeys("Units"), (std::vector<CString>{"mm", "in"}));
+    user.PutString("Units", "cm", "2.54,1,cm");
+    EXPECT_EQ(user.SectionKeys("Units"), (std::vector<CString>{"cm"}));
 }
 
 }  // namespace

@@ -63,16 +63,43 @@ TEST(ResAccelerator, EntriesUntilTheEndBit) {
 TEST(ResDlgInit, RecordsUntilZeroIdAndLengthChecked) {
     ResBytesWriter w;
     w.U16(1071).U16(DLGINIT_CB_ADDSTRING).U32(4).Raw(std::string("abc\0", 4));
-    w.U16(1061).U16(DLGINIT_LB_ADDSTRING).U32(2).Raw("xy");
+    w.U16(1061).U16(DLGINIT_LB_ADDSTRING).U32(3).Raw(std::string("xy\0", 3));
     w.U16(0);
     std::vector<CDlgInitEntry> entries;
     ASSERT_TRUE(ParseDlgInit(w.Bytes(), entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "abc");
     EXPECT_EQ(entries[1].text, "xy");
-    ResBytesWriter bad;
-    bad.U16(1071).U16(DLGINIT_CB_ADDSTRING).U32(400).Raw("abc");
-    EXPECT_FALSE(ParseDlgInit(bad.Bytes(), entries));
+}
+
+TEST(ResDlgInit, AByteCountThatDisagreesFailsTheWholeResource) {
+    // The text "abc" with its null is 4 bytes; each case counts it otherwise.
+    struct Case {
+        uint32_t count;
+        const char* error;
+    } cases[] = {
+        {3, "dialog initial data of control 1071: its byte count 3 is not the length of its text and its terminating null"},
+        {5, "dialog initial data of control 1071: its byte count 5 is not the length of its text and its terminating null"},
+        {400, "dialog initial data of control 1071: its 400 bytes run past the end of the resource"},
+    };
+    for (const Case& c : cases) {
+        ResBytesWriter w;
+        w.U16(1061).U16(DLGINIT_LB_ADDSTRING).U32(3).Raw(std::string("xy\0", 3));
+        w.U16(1071).U16(DLGINIT_CB_ADDSTRING).U32(c.count).Raw(std::string("abc\0", 4));
+        w.U16(1071).U16(DLGINIT_CB_ADDSTRING).U32(3).Raw(std::string("de\0", 3));
+        w.U16(0);
+        std::vector<CDlgInitEntry> entries;
+        CString error;
+        EXPECT_FALSE(ParseDlgInit(w.Bytes(), entries, &error)) << c.count;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(entries.empty());
+    }
+    ResBytesWriter open;
+    open.U16(1071).U16(DLGINIT_CB_ADDSTRING).U32(4).Raw(std::string("abc\0", 4));
+    CString error;
+    std::vector<CDlgInitEntry> entries;
+    EXPECT_FALSE(ParseDlgInit(open.Bytes(), entries, &error));
+    EXPECT_EQ(error, "dialog initial data has no end record");
 }
 
 TEST(ResStringTable, BlocksOfSixteenCountedStrings) {

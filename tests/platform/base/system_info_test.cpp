@@ -29,13 +29,17 @@ std::string MemInfo(std::uint64_t availableKb) {
            std::to_string(availableKb) + " kB\nBuffers:          20000 kB\n";
 }
 
-std::uint64_t EstimateWith(const Files& files) {
-    TempDir root;
+void WriteTree(const TempDir& root, const Files& files) {
     for (const auto& [name, text] : files) {
         fs::path path = root.path() / name;
         fs::create_directories(path.parent_path());
         WriteWholeFile(path.string(), text);
     }
+}
+
+std::uint64_t EstimateWith(const Files& files) {
+    TempDir root;
+    WriteTree(root, files);
     return EstimateAvailableRAMUnder(root.path().c_str());
 }
 
@@ -97,6 +101,46 @@ TEST(SystemInfo, MemoryIsCappedByTheTightestCgroupLimit) {
          1500 * KiB},
     };
     for (const Case& c : cases) EXPECT_EQ(EstimateWith(c.files), c.expected) << c.name;
+}
+
+TEST(SystemInfo, CpusAreCappedByAffinityAndTheTightestQuota) {
+    struct Case {
+        const char* name;
+        Files files;
+        unsigned affinity, expected;
+    };
+    const Case cases[] = {
+        {"no cgroup files: the affinity", {}, 12, 12},
+        {"v2 quota of 2.5 CPUs rounds up, the parent's is looser",
+         {{"proc/self/cgroup", "0::/jobs/rip\n"},
+          {"proc/self/mountinfo", kV2Mounts},
+          {"sys/fs/cgroup/jobs/rip/cpu.max", "250000 100000\n"},
+          {"sys/fs/cgroup/jobs/cpu.max", "800000 100000\n"},
+          {"sys/fs/cgroup/cpu.max", "max 100000\n"}},
+         16, 3},
+        {"v2 without quota", {{"proc/self/cgroup", "0::/a\n"}, {"proc/self/mountinfo", kV2Mounts},
+                              {"sys/fs/cgroup/a/cpu.max", "max 100000\n"}}, 8, 8},
+        {"quota above the affinity", {{"proc/self/cgroup", "0::/a\n"}, {"proc/self/mountinfo", kV2Mounts},
+                                      {"sys/fs/cgroup/a/cpu.max", "1600000 100000\n"}}, 4, 4},
+        {"v1 quota, -1 above",
+         {{"proc/self/cgroup", "5:cpuacct,cpu:/jobs\n4:memory:/\n"},
+          {"proc/self/mountinfo", kV1Mounts},
+          {"sys/fs/cgroup/cpu/jobs/cpu.cfs_quota_us", "150000\n"},
+          {"sys/fs/cgroup/cpu/jobs/cpu.cfs_period_us", "100000\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n"}},
+         15, 2},
+        {"damaged quota files are ignored",
+         {{"proc/self/cgroup", "0::/a\n"}, {"proc/self/mountinfo", kV2Mounts},
+          {"sys/fs/cgroup/a/cpu.max", "100000 0\n"}, {"sys/fs/cgroup/cpu.max", "x y z\n"}},
+         6, 6},
+        {"no affinity still gives one", {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        WriteTree(root, c.files);
+        EXPECT_EQ(UsableCpuCountUnder(root.path().c_str(), c.affinity), c.expected) << c.name;
+    }
+    EXPECT_GE(UsableCpuCount(), 1u);
 }
 
 TEST(SystemInfo, RealMemoryEstimateIsWithinMemTotal) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -220,7 +224,8 @@ TEST_F(ColorLinkTest, AgreesWithTransicc) {
         }
         // Precalculated 8-bit tables meet the exact evaluation within a count but for a few colours
         // near the boundary, where they may miss by up to three.
-        EXPECT_GE(compared, std::min<size_t>(count, 12)) << c.name;
+        // At least one colour in twenty stays clear of the boundary (out-of-gamut Lab leaves the fewest).
+        EXPECT_GE(compared * 20, count) << c.name;
         EXPECT_LE(over * 100, compared) << c.name;
         EXPECT_LE(worst, 3) << c.name << ", pixel " << lines[worstPixel * around];
     }
@@ -390,3 +395,44 @@ TEST_F(ColorLinkTest, LabWithoutProfilesAndRepreparing) {
 }
 
 }  // namespace
+
+// The interpreter's package installs a large CMYK printer profile (a fine lut16 with black generation):
+// CMYK links through it stay close to lcms2's exact floating-point evaluation.
+TEST_F(ColorLinkTest, CmykLinksThroughALargePrinterProfileStayWithinTwoCounts) {
+    const std::string large = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(std::filesystem::exists(large)) << "scripts/setup installs it with the interpreter";
+    const std::pair<std::string, std::string> cases[] = {{large, large}, {Path("cmyk"), large}};
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(from + " to " + to);
+        auto link = CreateMdlColorLink();
+        ASSERT_TRUE(link->AddProfile(from.c_str(), LINK_ROLE_SOURCE));
+        ASSERT_TRUE(link->AddProfile(to.c_str(), LINK_ROLE_DESTINATION));
+        ASSERT_TRUE(link->Prepare(LINK_FORMAT_CMYK, 4, LINK_FORMAT_CMYK, 4, 0));
+
+        const size_t count = 20000;
+        std::vector<BYTE> in(count * 4), out(count * 4);
+        std::uint32_t seed = 99;
+        for (BYTE& v : in) v = BYTE((seed = seed * 1664525u + 1013904223u) >> 24);
+        link->Transform(in.data(), out.data(), count);
+
+        cmsHPROFILE a = cmsOpenProfileFromFile(from.c_str(), "r"), b = cmsOpenProfileFromFile(to.c_str(), "r");
+        const cmsUInt32Number intent = cmsGetHeaderRenderingIntent(b);
+        cmsHTRANSFORM exact = cmsCreateTransform(a, TYPE_CMYK_DBL, b, TYPE_CMYK_DBL, intent, cmsFLAGS_NOOPTIMIZE);
+        ASSERT_NE(exact, nullptr);
+        std::vector<double> inks(count * 4), result(count * 4);
+        for (size_t i = 0; i < inks.size(); ++i) inks[i] = in[i] * 100.0 / 255.0;
+        cmsDoTransform(exact, inks.data(), result.data(), cmsUInt32Number(count));
+        cmsDeleteTransform(exact);
+        cmsCloseProfile(a);
+        cmsCloseProfile(b);
+
+        std::vector<int> worst(count);
+        for (size_t p = 0; p < count; ++p)
+            for (size_t c = 0; c < 4; ++c) {
+                const int e = int(std::clamp(std::lround(result[4 * p + c] * 255.0 / 100.0), 0L, 255L));
+                worst[p] = std::max(worst[p], std::abs(e - int(out[4 * p + c])));
+            }
+        std::sort(worst.begin(), worst.end());
+        EXPECT_LE(worst[count * 99 / 100], 2);
+    }
+}

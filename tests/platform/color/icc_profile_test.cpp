@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -259,3 +262,26 @@ TEST_F(IccFileTest, DamagedProfilesFailCleanly) {
 }
 
 }  // namespace
+
+// A profile is read up to the size its header declares, from a regular file within the limit only; a
+// folder (an empty monitor profile setting names the profile folder), a FIFO and a huge file fail at once.
+TEST_F(IccFileTest, ReadsOnlyWhatTheHeaderDeclaresFromRegularFiles) {
+    const std::string good = ReadWholeFile(printer);
+    const std::string padded = dir.file("padded.icc");
+    WriteWholeFile(padded, good + std::string(4096, '\0'));
+    CIccProfile profile;
+    ASSERT_TRUE(profile.ReadFile(padded.c_str()));
+    EXPECT_EQ(profile.FileBytes().size(), good.size());
+
+    const std::string folder = dir.file("profiles"), fifo = dir.file("fifo.icc"), huge = dir.file("huge.icc");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteWholeFile(huge, good);
+    std::filesystem::resize_file(huge, std::uintmax_t(2) << 30);
+    for (const std::string& path : {folder, fifo, huge}) {
+        EXPECT_FALSE(profile.ReadFile(path.c_str())) << path;
+        CProfileBase base;
+        EXPECT_FALSE(base.LoadIccFile(path.c_str())) << path;
+        EXPECT_EQ(base.GetError(), ICC_ERROR_LOAD) << path;
+    }
+}

@@ -363,3 +363,94 @@ TEST_F(Drawing, AWindowKeepsWhatWasDrawnAndScrollingRepaintsOnlyTheUncoveredStri
     EXPECT_EQ(view.painted[0], part);
     frame.DestroyWindow();
 }
+
+// Points worked out by hand at 96 pixels per inch (the fixed metrics of the tests).
+TEST_F(Drawing, MappingModesMapPointsBothWays) {
+    struct Case {
+        const char* name;
+        int mode;
+        CSize windowExt, viewportExt;   // set for the isotropic and anisotropic modes
+        CPoint windowOrg, viewportOrg;
+        CPoint logical, device;
+    } cases[] = {
+        {"text", MM_TEXT, {}, {}, {5, 5}, {10, 0}, {0, 0}, {5, -5}},
+        {"0.1 mm", MM_LOMETRIC, {}, {}, {}, {}, {254, -254}, {96, 96}},
+        {"0.1 mm rounded", MM_LOMETRIC, {}, {}, {}, {10, 20}, {100, -50}, {48, 39}},
+        {"0.01 mm", MM_HIMETRIC, {}, {}, {}, {}, {1000, -1000}, {38, 38}},
+        {"0.01 inch", MM_LOENGLISH, {}, {}, {}, {}, {50, -25}, {48, 24}},
+        {"0.001 inch", MM_HIENGLISH, {}, {}, {}, {}, {1000, -500}, {96, 48}},
+        {"twips", MM_TWIPS, {}, {}, {}, {}, {1440, -720}, {96, 48}},
+        {"anisotropic origin", MM_ANISOTROPIC, {1000, 500}, {200, -100}, {500, 250}, {100, 50}, {500, 250}, {100, 50}},
+        {"anisotropic", MM_ANISOTROPIC, {1000, 500}, {200, -100}, {500, 250}, {100, 50}, {1000, 0}, {200, 100}},
+        {"anisotropic corner", MM_ANISOTROPIC, {1000, 500}, {200, -100}, {500, 250}, {100, 50}, {0, 500}, {0, 0}},
+        // The viewport (400, -200) is shrunk to (200, -200): both scales 2.
+        {"isotropic", MM_ISOTROPIC, {100, 100}, {400, -200}, {}, {200, 200}, {50, 50}, {300, 100}},
+    };
+    for (const Case& c : cases) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        EXPECT_EQ(dc.SetMapMode(c.mode), MM_TEXT) << c.name;
+        if (c.windowExt.cx) {
+            dc.SetWindowExt(c.windowExt);
+            dc.SetViewportExt(c.viewportExt);
+        }
+        dc.SetWindowOrg(c.windowOrg);
+        dc.SetViewportOrg(c.viewportOrg);
+        CPoint p = c.logical;
+        dc.LPtoDP(&p);
+        EXPECT_EQ(p, c.device) << c.name;
+        // Back to within half a device pixel.
+        dc.DPtoLP(&p);
+        const CSize w = dc.GetWindowExt(), v = dc.GetViewportExt();
+        EXPECT_LE(std::abs(p.x - c.logical.x), std::max(1, std::abs(w.cx / v.cx) / 2 + 1)) << c.name;
+        EXPECT_LE(std::abs(p.y - c.logical.y), std::max(1, std::abs(w.cy / v.cy) / 2 + 1)) << c.name;
+    }
+    CDC iso;
+    iso.CreateCompatibleDC(nullptr);
+    iso.SetMapMode(MM_ISOTROPIC);
+    iso.SetWindowExt(100, 100);
+    iso.SetViewportExt(400, -200);
+    EXPECT_EQ(iso.GetViewportExt(), CSize(200, -200));
+    // The fixed modes take no extents.
+    CDC metric;
+    metric.CreateCompatibleDC(nullptr);
+    metric.SetMapMode(MM_LOMETRIC);
+    EXPECT_EQ(metric.SetWindowExt(10, 10), CSize(254, 254));
+    EXPECT_EQ(metric.GetWindowExt(), CSize(254, 254));
+    CPoint back(96, 96);
+    metric.DPtoLP(&back);
+    EXPECT_EQ(back, CPoint(254, -254));
+}
+
+TEST_F(Drawing, ShapesAndTextFollowTheMappingMode) {
+    Canvas c(QImage(120, 120, QImage::Format_RGB32));
+    c.dc.FillSolidRect(0, 0, 120, 120, RGB(255, 255, 255));
+    const CSize textExtent = c.dc.GetTextExtent("Poster");
+    c.dc.SetMapMode(MM_LOENGLISH);
+    // One inch wide, half an inch down: device 96 x 48.
+    CRect inch(0, 0, 100, -50);
+    c.dc.FillSolidRect(&inch, RGB(0, 0, 0));
+    EXPECT_EQ(Rgb(c.Image(), 95, 47), 0u);
+    EXPECT_EQ(Rgb(c.Image(), 96, 47), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(c.Image(), 95, 48), 0xFFFFFFu);
+    CSize logical = c.dc.GetTextExtent("Poster");
+    EXPECT_NEAR(logical.cx, textExtent.cx * 100.0 / 96, 1) << textExtent.cx;
+    EXPECT_NEAR(logical.cy, textExtent.cy * 100.0 / 96, 1) << textExtent.cy;
+}
+
+TEST_F(Drawing, AnUnknownMappingModeIsRefusedAndReported) {
+    static std::vector<std::string> messages;
+    messages.clear();
+    QtMessageHandler old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg) messages.push_back(text.toStdString());
+    });
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetMapMode(MM_TWIPS);
+    EXPECT_EQ(dc.SetMapMode(9), 0);
+    EXPECT_EQ(dc.SetMapMode(0), 0);
+    qInstallMessageHandler(old);
+    EXPECT_EQ(dc.GetMapMode(), MM_TWIPS);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "CDC::SetMapMode: mapping mode 9 is not known; the mode stays 6");
+}

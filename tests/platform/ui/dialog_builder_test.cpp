@@ -94,6 +94,21 @@ TEST_F(DialogBuilderTest, UnknownControlClassFailsTheDialog) {
     EXPECT_FALSE(missing.Create(999));
 }
 
+TEST_F(DialogBuilderTest, DamagedInitialDataFailsTheDialogWithItsReason) {
+    CString error;
+    ASSERT_TRUE(AfxGetResourceChain().AddFile(std::string(CALDERINE_TEST_BUNDLES) + "/ui_broken.res", &error))
+        << error.c_str();
+    const char* reason = "dialog 130: dialog initial data of control 1071: its byte count 4 is not the "
+                         "length of its text and its terminating null";
+    CDialog modal(130);
+    EXPECT_EQ(modal.DoModal(), -1);
+    EXPECT_EQ(modal.GetCreateError(), reason);
+    EXPECT_FALSE(modal.IsWindow());
+    CDialog modeless(130);
+    EXPECT_FALSE(modeless.Create(130));
+    EXPECT_EQ(modeless.GetCreateError(), reason);
+}
+
 TEST_F(DialogBuilderTest, ButtonStylesAndRadioGroups) {
     CDialog dlg(100);
     ASSERT_TRUE(dlg.Create(100));

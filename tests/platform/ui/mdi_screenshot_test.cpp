@@ -1,6 +1,6 @@
 // A picture of an MDI frame with two job windows, a tool bar and a status bar, for a reviewer to
-// look at. Disabled in the normal run; the "screenshot" test runs it under Xvfb and writes the PNG
-// into CALDERINE_SCREENSHOT_DIR.
+// look at. Disabled in the normal run; the "screenshot" test runs it under Xvfb, writes the PNG
+// into CALDERINE_SCREENSHOT_DIR and checks the picture: tool-bar glyphs, titles, the views' sheets.
 #include "platform/base/message_service.h"
 #include "platform/base/res_chain.h"
 #include "platform/ui/dc.h"
@@ -19,9 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -97,6 +101,27 @@ public:
     CStatusBar statusBar;
 };
 
+// Pixels of the rectangle with exactly that colour.
+int CountColour(const QImage& image, const QRect& rect, QRgb colour) {
+    int n = 0;
+    QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+// Pixels of the rectangle far brighter or darker than the first pixel of their row: text on a
+// bar that may shade from top to bottom.
+int CountMarks(const QImage& image, const QRect& rect) {
+    int n = 0;
+    QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const int ground = qGray(image.pixel(r.left(), y));
+        for (int x = r.left(); x <= r.right(); ++x) n += std::abs(qGray(image.pixel(x, y)) - ground) > 80;
+    }
+    return n;
+}
+
 void Settle() {
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
@@ -138,8 +163,29 @@ TEST(Screenshot, DISABLED_MdiFrame) {
         Settle();
         QDir().mkpath(folder);
         QString path = QDir(folder).filePath("mdi_frame.png");
-        ASSERT_TRUE(frame->GetSafeHwnd()->grab().save(path));
-        EXPECT_TRUE(QFileInfo::exists(path));
+        QWidget* main = frame->GetSafeHwnd();
+        const QImage shot = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(shot.save(path));
+        // The tool bar shows the glyphs of its enabled buttons (File New, Open, Scale).
+        QWidget* bar = frame->toolBar.GetSafeHwnd();
+        const QRect barRect(bar->mapTo(main, QPoint(0, 0)), bar->size());
+        for (QRgb glyph : {qRgb(0, 0, 200), qRgb(0, 160, 0), qRgb(200, 0, 0)})
+            EXPECT_GT(CountColour(shot, barRect, glyph), 20) << std::hex << glyph;
+        // Each job window has its title in its title bar and its sheet drawn in its view.
+        auto* area = main->findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->subWindowList().size(), 2);
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            // The middle third of the title bar, between the icon and the buttons.
+            const int barHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            const QRect title(sub->mapTo(main, QPoint(sub->width() / 3, 0)), QSize(sub->width() / 3, barHeight));
+            EXPECT_GT(CountMarks(shot, title), 30) << sub->windowTitle().toStdString();
+            QWidget* view = sub->widget();
+            const QRect viewRect(view->mapTo(main, QPoint(0, 0)), view->size());
+            const bool second = sub->windowTitle().contains("Job2");
+            EXPECT_GT(CountColour(shot, viewRect, second ? qRgb(60, 140, 200) : qRgb(220, 120, 40)), 1000)
+                << sub->windowTitle().toStdString();
+        }
         frame->DestroyWindow();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

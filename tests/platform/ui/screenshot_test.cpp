@@ -1,5 +1,6 @@
 // A picture of one test dialog for a reviewer to look at. Disabled in the normal run; the
-// "screenshot" test runs it under Xvfb and writes the PNG into CALDERINE_SCREENSHOT_DIR.
+// "screenshot" test runs it under Xvfb, writes the PNG into CALDERINE_SCREENSHOT_DIR and checks
+// that the controls' texts show.
 #include "platform/ui/combo_box.h"
 #include "platform/ui/common_controls.h"
 #include "platform/ui/dialog.h"
@@ -47,8 +48,19 @@ TEST(Screenshot, DISABLED_ExchangeDialog) {
     }
     QDir().mkpath(folder);
     QString path = QDir(folder).filePath("dialog_100.png");
-    ASSERT_TRUE(dlg.GetSafeHwnd()->grab().save(path));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    QWidget* window = dlg.GetSafeHwnd();
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(shot.save(path));
+    // The texts stand in their controls: dark pixels in the factor's edit box and on the OK button.
+    for (int id : {1033, IDOK}) {
+        QWidget* control = dlg.GetDlgItemWidget(id);
+        ASSERT_NE(control, nullptr) << id;
+        const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 15) << id;
+    }
     dlg.DestroyWindow();
     UnregisterControlClass("CalderineTestClass");
     AfxGetResourceChain().Clear();

@@ -1,0 +1,3 @@
+// Leaks of outside libraries that the leak checker reports and that are not ours: fontconfig loses a
+// block while it parses its configuration, once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
