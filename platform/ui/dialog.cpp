@@ -63,7 +63,8 @@ QWidget* CDialog::CreateHost() {
         delete host;
         return nullptr;
     }
-    host->setFixedSize(host->size());
+    // A dialog with a sizing border can be resized; its code sets the limits it keeps.
+    if (!(m_template.style & WS_THICKFRAME)) host->setFixedSize(host->size());
     Attach(host);
     return host;
 }

@@ -205,6 +205,8 @@ void PostQuitMessage(int nExitCode) {
         }, Qt::QueuedConnection);
 }
 
+BOOL AfxIsQuitPending() { return g_quitPending ? TRUE : FALSE; }
+
 void AfxNoteMessageDispatched(UINT message) {
     if (g_inIdle || message == WM_PAINT || message == WM_IDLEUPDATECMDUI || message == WM_SETMESSAGESTRING) return;
     g_idlePending = true;

@@ -112,6 +112,8 @@ protected:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// True once PostQuitMessage asked the message loop to end (until the loop ends).
+BOOL AfxIsQuitPending();
 const char* AfxGetAppName();
 
 // Runs the application: makes the Qt application when there is none, sets the "C" number locale,
