@@ -101,7 +101,12 @@ void CWorkerPool::ParallelFor(std::size_t count, std::size_t grain, const Body& 
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.push_back(job);
     }
-    m_wake.notify_all();
+    // Wake only the workers the pieces can keep busy; the caller takes pieces too.
+    const std::size_t helpers = std::min<std::size_t>(pieces - 1, m_workers.size());
+    if (helpers == m_workers.size())
+        m_wake.notify_all();
+    else
+        for (std::size_t i = 0; i < helpers; ++i) m_wake.notify_one();
     RunPieces(*job);
     {
         std::unique_lock<std::mutex> lock(job->mutex);
