@@ -24,6 +24,11 @@ void SetLogTraceSink(LogTraceSink sink) {
     Sink() = std::move(sink);
 }
 
+bool IsLogTraceOn() {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    return static_cast<bool>(Sink());
+}
+
 void MfxLogTrace(const char* format, ...) {
     std::lock_guard<std::mutex> lock(SinkMutex());
     if (!Sink()) return;

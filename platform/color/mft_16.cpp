@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/base/cstring.h"
-#include "platform/color/color_trace.h"
+#include "platform/base/log_trace.h"
 
 namespace {
 
@@ -260,8 +260,8 @@ BOOL CMft_16::GetVolume(int i, int j, int k, double* volume) const {
 }
 
 void CMft_16::Trace(const char* title) const {
-    if (!IsColorTraceOn()) return;
-    ColorTrace("%s\n", title ? title : "");
+    if (!IsLogTraceOn()) return;
+    MfxLogTrace("%s\n", title ? title : "");
     const int outs = GetOutputs();
     for (int i = 0; i < m_n && !IsEmpty(); ++i)
         for (int j = 0; j < m_n; ++j)
@@ -269,6 +269,6 @@ void CMft_16::Trace(const char* title) const {
                 CString line = FormatString("%3d %3d %3d:", i, j, k);
                 const WORD* e = GetEntry(i, j, k);
                 for (int o = 0; o < outs; ++o) line += FormatString(" %5u", unsigned(e[o]));
-                ColorTrace("%s\n", line.c_str());
+                MfxLogTrace("%s\n", line.c_str());
             }
 }

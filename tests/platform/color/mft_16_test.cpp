@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/color/color_trace.h"
+#include "platform/base/log_trace.h"
 #include "platform/color/lab_xyz16.h"
 
 namespace {
@@ -179,10 +179,10 @@ TEST(Mft3_16, AppendsAFunctionAndRejectsWrongSizes) {
 
 TEST(Mft3_16, TracesEveryGridPoint) {
     std::vector<std::string> lines;
-    SetColorTraceSink([&lines](const char* line) { lines.push_back(line); });
+    SetLogTraceSink([&lines](const char* line) { lines.push_back(line); });
     const CMft3_16 table = TableOf(2, 1, Identity);
     table.Trace("Gamut");
-    SetColorTraceSink(nullptr);
+    SetLogTraceSink(nullptr);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Gamut\n");
     EXPECT_EQ(lines[8], "  1   1   1: 65535\n");
