@@ -182,7 +182,12 @@ public:
         lastParameter = parameter;
     }
     int IsEmpty() override { return int(added.size()) >= m_stopAfter; }
+    void Reset() override {
+        added.clear();
+        ++resets;
+    }
     std::vector<CPlacedImg*> added;
+    int resets = 0;
     double lastParameter = 0;
 
 private:
