@@ -1,5 +1,5 @@
 // CRasterCache: the folder of ripped rasters and its index "Raster.mgr" (a tag file, docs/formats/
-// raster_cache.md): rasters are reused while document, file time, scales, rotation, key and settings are
+// raster-cache.md): rasters are reused while document, file time, scales, rotation, key and settings are
 // unchanged, and the oldest are evicted when the cache passes its size limit or the drive its free-space
 // reserve. The index is read before and written (atomically) after every operation.
 //
