@@ -114,7 +114,7 @@ CCutterHandle::CCutterHandle(CDeviceEnv* cutEnvironment) {
 CCutterHandle::~CCutterHandle() {
     CutterBinding& b = Binding();
     if (!m_counted || !b.version) return;
-    b.destroy(m_context);
+    if (m_context) b.destroy(m_context);  // a refused environment has nothing to release
     if (--b.handles <= 0) {
         b.handles = 0;
         UnloadCutterPlugin();
