@@ -34,14 +34,39 @@ public:
 };
 
 // A raster EPS of width x height RGB pixels at dpi, with its bounding box in points.
-std::string RasterEps(int width, int height, int dpi) {
-    auto be16 = [](std::string& s, unsigned v) { s += char(v >> 8), s += char(v & 0xFF); };
-    auto be32 = [&](std::string& s, unsigned v) { be16(s, v >> 16), be16(s, v & 0xFFFF); };
+void Be16(std::string& s, unsigned v) { s += char(v >> 8), s += char(v & 0xFF); }
+void Be32(std::string& s, unsigned v) { Be16(s, v >> 16), Be16(s, v & 0xFFFF); }
+
+// One resource of the image editor's block, its name a padded Pascal string.
+std::string EditorResource(unsigned id, const std::string& name, const std::string& data) {
+    std::string r = "8BIM";
+    Be16(r, id);
+    r += char(name.size());
+    r += name;
+    if ((name.size() + 1) & 1) r += '\0';
+    Be32(r, unsigned(data.size()));
+    r += data;
+    if (data.size() & 1) r += '\0';
+    return r;
+}
+
+// A closed path of straight corners, each (x, y) as fractions of the image from its top-left corner.
+std::string ClosedPath(const std::vector<std::pair<double, double>>& corners) {
+    auto fixed = [](double f) { return unsigned(int(f * 16777216.0)); };
+    std::string records;
+    Be16(records, 6), records += std::string(24, '\0');  // fill rule
+    Be16(records, 0), Be16(records, unsigned(corners.size())), records += std::string(22, '\0');
+    for (auto [x, y] : corners) {
+        Be16(records, 1);
+        for (int point = 0; point < 3; ++point) Be32(records, fixed(y)), Be32(records, fixed(x));
+    }
+    return records;
+}
+
+std::string RasterEps(int width, int height, int dpi, const std::string& extraResources = "") {
     std::string res;
-    be32(res, unsigned(dpi) << 16), be16(res, 1), be16(res, 1), be32(res, unsigned(dpi) << 16), be16(res, 1), be16(res, 1);
-    std::string block = "8BIM";
-    be16(block, 1005), block += std::string(2, '\0'), be32(block, unsigned(res.size()));
-    block += res;
+    Be32(res, unsigned(dpi) << 16), Be16(res, 1), Be16(res, 1), Be32(res, unsigned(dpi) << 16), Be16(res, 1), Be16(res, 1);
+    const std::string block = EditorResource(1005, "", res) + extraResources;
     std::string hex;
     for (unsigned char c : block) {
         static const char* digits = "0123456789abcdef";
@@ -107,6 +132,25 @@ TEST_F(SheetCuttingTest, CutsThePlacedImagesOutlineInPlotterUnits) {
     EXPECT_TRUE(messages.texts.empty());
     sheet.reset();
     EXPECT_EQ(GetPathPluginVersion(), 0) << "the last path object unloads the plug-in";
+}
+
+TEST_F(SheetCuttingTest, TheClippingPathIsCutInsteadOfTheOutline) {
+    const std::string clipName = "Cut";
+    const std::string resources = EditorResource(2000, "Other", ClosedPath({{0, 0}, {1, 0}, {1, 1}})) +
+                                  EditorResource(2001, clipName, ClosedPath({{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}})) +
+                                  EditorResource(2999, "", std::string(1, char(clipName.size())) + clipName + "\0\0");
+    WriteWholeFile(image, RasterEps(10, 20, 72, resources));
+    CImpLibMgr importers(nullptr);
+    auto sheet = Sheet(importers);
+    {
+        CCutDevice device(&cut);
+        ASSERT_EQ(device.OpenJob(), 1);
+        EXPECT_EQ(device.CutSheet(*sheet, nullptr), 1);
+        device.CloseJob();
+    }
+    // The diamond's corners (5, 0), (10, 10), (5, 20), (0, 10) in image pixels, at (36, 72) on the sheet.
+    EXPECT_EQ(ReadWholeFile(port),
+              "IN;SP1;\nPU0,0;\nPU1016,579;PD1157,649;PD1298,579;PD1157,508;PD1016,579;\nPU0,0;SP0;\n");
 }
 
 TEST_F(SheetCuttingTest, PassesReuseThePathUntilTheExtractModeChanges) {
