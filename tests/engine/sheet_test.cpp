@@ -213,4 +213,19 @@ TEST(Sheet, CollectsCutPathsOfUncroppedImagesThatAreNoTiles) {
     EXPECT_EQ(stops.added, (std::vector<CPlacedImg*>{a, b}));
 }
 
+TEST(Sheet, ResettingTheCutPathEmptiesItAndMarksItUnbuilt) {
+    CSheet sheet(300, 0, 0);
+    sheet.ResetCutPath();  // no path: nothing happens
+    auto path = std::make_unique<RecordingPath>(100);
+    RecordingPath* held = path.get();
+    sheet.SetCutPath(std::move(path));
+    sheet.AddTail(NewPlaced(0, 0, 10, 10));
+    sheet.CollectCutPaths(held, 300);
+    sheet.SetCutPathBuilt(1);
+    sheet.ResetCutPath();
+    EXPECT_EQ(sheet.IsCutPathBuilt(), 0);
+    EXPECT_TRUE(held->added.empty());
+    EXPECT_EQ(held->resets, 1);
+}
+
 }  // namespace

@@ -89,6 +89,10 @@ TEST_F(ColorBookTest, PagesMatchTheGoldenFilesAndReadBackAsLab) {
     EXPECT_EQ(ReadWholeFile(hue.c_str()), Golden("color_book_H330.gds"));
     EXPECT_EQ(ReadWholeFile(tall.WriteHueGrid(0).c_str()), Golden("color_book_H0.gds")) << "no profile, no blanks";
 
+    CColorBook unloadable(3, 5, dir.file("missing.icc").c_str(), &temp);
+    EXPECT_EQ(ReadWholeFile(unloadable.WriteHueGrid(360).c_str()), Golden("color_book_H0.gds"))
+        << "a profile that does not load blanks nothing";
+
     std::uint16_t status = 260;
     CImpLib reader(nullptr, &status, "RdCgr.dll");
     ASSERT_NE(status, 0);
