@@ -146,6 +146,13 @@ void CSheet::CollectCutPaths(ISheetCutPath* path, double parameter) const {
     }
 }
 
+void CSheet::ResetCutPath() {
+    if (!m_cutPath)
+        return;
+    m_cutPath->Reset();
+    m_cutPathBuilt = 0;
+}
+
 void CSheet::GetUsedExtent(int32_t* width, int32_t* height) const {
     CSheetPrintList list;
     for (CPlacedImg* item : *this) {

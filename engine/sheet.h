@@ -69,6 +69,8 @@ public:
     ISheetCutPath* GetCutPath() const { return m_cutPath.get(); }
     void SetCutPath(std::unique_ptr<ISheetCutPath> path) { m_cutPath = std::move(path); }
     int IsCutPathBuilt() const { return m_cutPathBuilt; }
+    // Empties the cut path, so that the next cut builds it again (a change of the layout).
+    void ResetCutPath();
     void SetCutPathBuilt(int built) { m_cutPathBuilt = built; }
 
 private:

@@ -7,6 +7,8 @@
 
 class CImpLibMgr;
 class CPlacedImg;
+class CProgress;
+class CSheet;
 
 class ISheetCutter {
 public:
@@ -23,6 +25,9 @@ public:
     virtual int GetMarginBottom() = 0;
     // The registration mark as a placed image that counts as generated, or null when the cutter has none.
     virtual std::unique_ptr<CPlacedImg> CreateMarkImage(CImpLibMgr* importerManager, double resolution) = 0;
+    // Cuts the contours of the sheet's images, pass by pass, building the sheet's cut path when it is not
+    // built; 1 when the sheet was cut. progress may be null.
+    virtual int CutSheet(CSheet& sheet, CProgress* progress) = 0;
 };
 
 // A sheet's cut path; the sheet owns it.
@@ -32,4 +37,6 @@ public:
     virtual void AddImagePath(CPlacedImg* placed, double parameter) = 0;
     // Non-zero stops the collection of image paths.
     virtual int IsEmpty() = 0;
+    // Removes every contour.
+    virtual void Reset() = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "engine/attr_bitim.h"
+#include "engine/imp_lib_mgr.h"
+#include "engine/placed_img.h"
 #include "output/plugin_settings.h"
+#include "output/sheet_cutting.h"
 #include "platform/base/dynamic_library.h"
 #include "platform/base/file.h"
 #include "platform/base/paths.h"
@@ -110,7 +114,7 @@ CCutterHandle::CCutterHandle(CDeviceEnv* cutEnvironment) {
 CCutterHandle::~CCutterHandle() {
     CutterBinding& b = Binding();
     if (!m_counted || !b.version) return;
-    b.destroy(m_context);
+    if (m_context) b.destroy(m_context);  // a refused environment has nothing to release
     if (--b.handles <= 0) {
         b.handles = 0;
         UnloadCutterPlugin();
@@ -162,6 +166,31 @@ int CCutterHandle::HasMark(int corner) {
 }
 
 int CCutterHandle::GetMarkMode() { return AskInt(KNIFER_INFO_MARKMODE); }
+
+std::unique_ptr<CPlacedImg> CCutterHandle::CreateMarkImage(CImpLibMgr* importerManager, double) {
+    const CString path = GetMarkFile();
+    CImpLib* importer = nullptr;
+    if (path.IsEmpty() || !importerManager || !importerManager->FindImporter(path.c_str(), &importer, nullptr))
+        return nullptr;
+    // A PostScript or PDF mark file (no importer) needs the PostScript image, which joins here.
+    if (!importer) return nullptr;
+    auto image = std::make_unique<CAttrBitim>(importer, path, nullptr);
+    if (image->GetErrorCode() != 0 || !image->IsValid()) return nullptr;
+    auto mark = std::make_unique<CPlacedImg>(std::move(image), nullptr);
+    mark->SetRegistrationMark();
+    return mark;
+}
+
+int CCutterHandle::GetMarkLength(CImpLibMgr* importerManager, double resolutionX, double) {
+    if (!(resolutionX > 0)) return 0;
+    const std::unique_ptr<CPlacedImg> mark = CreateMarkImage(importerManager, resolutionX);
+    if (!mark) return 0;
+    const std::int64_t h = std::int64_t(mark->GetOuter().bottom) - mark->GetOuter().top;
+    std::int64_t length = 0;
+    if (HasMark(0) || HasMark(1)) length = h;
+    if (HasMark(2) || HasMark(3)) length += h;
+    return static_cast<int>(std::trunc(double(length) / resolutionX * 1800.0));
+}
 
 void CCutterHandle::SetSheetLength(double millimetres) {
     GetInfo(KNIFER_INFO_SHEETLENGTH, 0, reinterpret_cast<std::intptr_t>(&millimetres));
@@ -220,6 +249,12 @@ void CCutDevice::SetExtractMode(int mode) {
     m_changed = 1;
     m_extractMode = mode;
 }
+
+std::unique_ptr<CPlacedImg> CCutDevice::CreateMarkImage(CImpLibMgr* importerManager, double resolution) {
+    return CCutterHandle::CreateMarkImage(importerManager, resolution);
+}
+
+int CCutDevice::CutSheet(CSheet& sheet, CProgress* progress) { return ::CutSheet(sheet, *this, progress); }
 
 int CCutDevice::TakeChanged() {
     int changed = HasChanged() || m_changed;

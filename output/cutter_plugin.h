@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/sheet_cutter.h"
 #include "platform/base/cstring.h"
 #include "plugins/sdk/knifer.h"
 
 class CDeviceEnv;
+class CImpLibMgr;
+class CPlacedImg;
 class CPluginSettings;
 
 // Loads the plug-in when it is not loaded; the version word, 0 when it is absent or unusable.
@@ -39,6 +42,11 @@ public:
     // Corner 0 top left, 1 top right, 2 bottom left, 3 bottom right.
     int HasMark(int corner);
     int GetMarkMode();
+    // The registration mark as a placed image that counts as generated; null when the cutter has none or
+    // its file cannot be read.
+    std::unique_ptr<CPlacedImg> CreateMarkImage(CImpLibMgr* importerManager, double resolution);
+    // The length the marks at the top and the bottom take, in 1/1800 inch.
+    int GetMarkLength(CImpLibMgr* importerManager, double resolutionX, double resolutionY);
 
     void SetSheetLength(double millimetres);
     void SetSheetWidth(double millimetres);
@@ -68,9 +76,18 @@ private:
     bool m_counted = false;
 };
 
-class CCutDevice : public CCutterHandle {
+// A new cut device counts as changed, so that paths built for an earlier cutter are built again.
+class CCutDevice : public CCutterHandle, public ISheetCutter {
 public:
     explicit CCutDevice(CDeviceEnv* cutEnvironment) : CCutterHandle(cutEnvironment) {}
+
+    int GetMarkMode() override { return CCutterHandle::GetMarkMode(); }
+    int HasMark(int corner) override { return CCutterHandle::HasMark(corner); }
+    int GetMarginLeft() override { return CCutterHandle::GetMarginLeft(); }
+    int GetMarginTop() override { return CCutterHandle::GetMarginTop(); }
+    int GetMarginBottom() override { return CCutterHandle::GetMarginBottom(); }
+    std::unique_ptr<CPlacedImg> CreateMarkImage(CImpLibMgr* importerManager, double resolution) override;
+    int CutSheet(CSheet& sheet, CProgress* progress) override;
 
     void SetJobName(const char* name) { m_jobName = name ? name : ""; }
     const CString& GetJobName() const { return m_jobName; }
@@ -84,5 +101,5 @@ public:
 private:
     CString m_jobName;
     int m_extractMode = 0;
-    int m_changed = 0;
+    int m_changed = 1;
 };

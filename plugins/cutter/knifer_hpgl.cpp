@@ -5,7 +5,10 @@
 // MarkFile (registration-mark image file name, default none); MarkCorners (bits as in knifer.h, default 0);
 // MarkMode (default 0).
 // Each sheet: "IN;" at its start with the job name as a label when one was given, "SP1;" for the tool, a
-// pass per StartPass/EndPass pair, and "PU0,0;SP0;" at its end.
+// pass per StartPass/EndPass pair, and "PU0,0;SP0;" at its end. Contours come through the path sink in
+// points and go out in plotter units (1016 per inch, rounded): "PUx,y;" to a contour's start, "PDx,y;"
+// per segment, and back to the start on a close. Passes (default 1) sets how many passes a sheet takes.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +30,9 @@ struct Context {
     std::int32_t (*abortProc)() = nullptr;
     std::FILE* port = nullptr;
     int passes = 0;
+    int wantedPasses = 1;
+    bool open = false;  // a contour is started
+    long startX = 0, startY = 0;
 };
 
 std::string GetText(const CldSettings* env, const char* key, const char* def) {
@@ -51,6 +57,39 @@ void Write(Context* c, const std::string& text) {
     if (c->port) std::fputs(text.c_str(), c->port);
 }
 
+long PlotterUnits(double points) {
+    double units = std::round(points * 1016.0 / 72.0);
+    return units > -1e9 && units < 1e9 ? static_cast<long>(units) : 0;
+}
+
+void Command(Context* c, const char* op, long x, long y) {
+    Write(c, std::string(op) + std::to_string(x) + "," + std::to_string(y) + ";");
+}
+
+void SinkMoveTo(intptr_t context, double x, double y) {
+    Context* c = From(context);
+    if (!c) return;
+    c->startX = PlotterUnits(x);
+    c->startY = PlotterUnits(y);
+    c->open = true;
+    Command(c, "PU", c->startX, c->startY);
+}
+
+void SinkLineTo(intptr_t context, double x, double y) {
+    Context* c = From(context);
+    if (c && c->open) Command(c, "PD", PlotterUnits(x), PlotterUnits(y));
+}
+
+void SinkClose(intptr_t context) {
+    Context* c = From(context);
+    if (!c || !c->open) return;
+    Command(c, "PD", c->startX, c->startY);
+    Write(c, "\n");
+    c->open = false;
+}
+
+const KniferPathSink kSink = {sizeof(KniferPathSink), SinkMoveTo, SinkLineTo, SinkClose};
+
 }  // namespace
 
 extern "C" {
@@ -66,6 +105,8 @@ KNIFER_EXPORT KNIFER_CONTEXT KNIFER_Create(const CldSettings* cutEnvironment) {
     c->markFile = GetText(cutEnvironment, "MarkFile", "");
     c->markCorners = cutEnvironment->getInt(cutEnvironment->context, "MarkCorners", 0) & 0xF;
     c->markMode = cutEnvironment->getInt(cutEnvironment->context, "MarkMode", 0);
+    c->wantedPasses = cutEnvironment->getInt(cutEnvironment->context, "Passes", 1);
+    if (c->wantedPasses < 1 || c->wantedPasses > 16) c->wantedPasses = 1;
     return reinterpret_cast<KNIFER_CONTEXT>(c);
 }
 
@@ -111,6 +152,9 @@ KNIFER_EXPORT int32_t KNIFER_GetInfo(KNIFER_CONTEXT context, int32_t code, intpt
     case KNIFER_INFO_CHANGED:
     case KNIFER_INFO_COLORSCHANGED:
         if (data) *reinterpret_cast<std::int32_t*>(data) = 0;
+        return 1;
+    case KNIFER_INFO_PATHSINK:
+        if (data) *reinterpret_cast<const KniferPathSink**>(data) = &kSink;
         return 1;
     default: return 0;
     }
@@ -158,8 +202,9 @@ KNIFER_EXPORT int32_t KNIFER_StartPass(KNIFER_CONTEXT context) {
 
 KNIFER_EXPORT int32_t KNIFER_EndPass(KNIFER_CONTEXT context) {
     Context* c = From(context);
-    if (c && c->port) std::fflush(c->port);
-    return 1;
+    if (!c) return 1;
+    if (c->port) std::fflush(c->port);
+    return c->passes >= c->wantedPasses ? 1 : 0;
 }
 
 }  // extern "C"

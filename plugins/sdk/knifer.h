@@ -46,6 +46,16 @@ typedef intptr_t KNIFER_CONTEXT;
 #define KNIFER_INFO_SETCOLOR 41      /* data const char*: the chosen cut colour */
 #define KNIFER_INFO_CHANGED 43       /* data int32_t*: non-zero when cut paths must be rebuilt */
 #define KNIFER_INFO_COLORSCHANGED 44 /* data int32_t*: the last colour editor changed the colours */
+#define KNIFER_INFO_PATHSINK 50      /* data const KniferPathSink**: where the path plug-in sends contours */
+
+/* The cutter's entry for contours (outliner.h): calls between StartPass and EndPass cut on the current
+ * sheet. Coordinates in points, x down the sheet and y across, from the sheet's used top-left corner. */
+typedef struct KniferPathSink {
+    uint32_t size; /* sizeof(KniferPathSink) */
+    void (*moveTo)(intptr_t context, double x, double y);
+    void (*lineTo)(intptr_t context, double x, double y);
+    void (*closePath)(intptr_t context);
+} KniferPathSink;
 
 KNIFER_EXPORT uint16_t KNIFER_GetVersion(void);
 KNIFER_EXPORT int32_t KNIFER_GetInfo(KNIFER_CONTEXT context, int32_t code, intptr_t in, intptr_t data);

@@ -57,6 +57,7 @@ public:
         mark->SetRegistrationMark();
         return mark;
     }
+    int CutSheet(CSheet&, CProgress*) override { return 0; }
     int mode = 0;
     int corners = 0xF;  // corner i is bit i here
     CSize markSize{20, 30};

@@ -182,7 +182,12 @@ public:
         lastParameter = parameter;
     }
     int IsEmpty() override { return int(added.size()) >= m_stopAfter; }
+    void Reset() override {
+        added.clear();
+        ++resets;
+    }
     std::vector<CPlacedImg*> added;
+    int resets = 0;
     double lastParameter = 0;
 
 private:
@@ -206,6 +211,21 @@ TEST(Sheet, CollectsCutPathsOfUncroppedImagesThatAreNoTiles) {
     RecordingPath stops(2);
     sheet.CollectCutPaths(&stops, 300);
     EXPECT_EQ(stops.added, (std::vector<CPlacedImg*>{a, b}));
+}
+
+TEST(Sheet, ResettingTheCutPathEmptiesItAndMarksItUnbuilt) {
+    CSheet sheet(300, 0, 0);
+    sheet.ResetCutPath();  // no path: nothing happens
+    auto path = std::make_unique<RecordingPath>(100);
+    RecordingPath* held = path.get();
+    sheet.SetCutPath(std::move(path));
+    sheet.AddTail(NewPlaced(0, 0, 10, 10));
+    sheet.CollectCutPaths(held, 300);
+    sheet.SetCutPathBuilt(1);
+    sheet.ResetCutPath();
+    EXPECT_EQ(sheet.IsCutPathBuilt(), 0);
+    EXPECT_TRUE(held->added.empty());
+    EXPECT_EQ(held->resets, 1);
 }
 
 }  // namespace

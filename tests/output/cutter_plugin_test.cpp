@@ -97,6 +97,7 @@ TEST_F(CutterTest, CutDeviceSendsTheNameAndReportsChanges) {
     EXPECT_EQ(device.StartJob(), 1) << "no name, nothing sent";
     device.SetJobName("Sheet");
     EXPECT_EQ(device.StartJob(), 6) << "the name goes first";
+    EXPECT_EQ(device.TakeChanged(), 1) << "a new cutter invalidates paths made for the last one";
     EXPECT_EQ(device.TakeChanged(), 0);
     device.SetExtractMode(0);
     EXPECT_EQ(device.TakeChanged(), 0) << "the same mode is no change";
