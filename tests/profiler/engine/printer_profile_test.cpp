@@ -122,6 +122,11 @@ TEST(PrinterProfile, RelativeTablesFollowTheModel) {
                 const double again[4] = {back[0] / 100, back[1] / 100, back[2] / 100, back[3] / 100};
                 roundErrors.push_back(DeltaE76(truth, CSyntheticPrinter::InksToRelativeLab(again)));
             }
+    // Paper white and the darkest black print as no ink and as the fullest inks.
+    const cmsCIELab paper = {100, 0, 0};
+    double inks[4];
+    cmsDoTransform(backward, &paper, inks, 1);
+    for (double v : inks) EXPECT_LT(v, 1.0);
     auto mean = [](const std::vector<double>& v) {
         double s = 0;
         for (double x : v) s += x;
@@ -140,6 +145,39 @@ TEST(PrinterProfile, RelativeTablesFollowTheModel) {
     cmsDeleteTransform(backward);
     cmsCloseProfile(lab);
     cmsCloseProfile(printer);
+}
+
+}  // namespace
+
+namespace {
+
+// profcheck's summary "... max. = M, avg. = A, RMS = R" read as (average, maximum); false when absent.
+bool ReadProfcheck(const std::string& output, double* average, double* maximum) {
+    const size_t max = output.find("max. = ");
+    const size_t avg = output.find("avg. = ");
+    if (max == std::string::npos || avg == std::string::npos) return false;
+    *maximum = std::stod(output.substr(max + 7));
+    *average = std::stod(output.substr(avg + 7));
+    return true;
+}
+
+TEST(PrinterProfile, OutsideCheckerAgreesWithTheChart) {
+    CColArrGrid grid;
+    ASSERT_TRUE(CSyntheticPrinter::MeasureChart(grid, 4, 9));
+    CProfUserParms parms;
+    parms.m_renderingIntent = 1;
+    CIccProfileGen profile;
+    ASSERT_EQ(GenCmykOutputProfile(profile, 9, 17, 17, 17, grid, "synthetic", 100, parms, "", nullptr, nullptr), 1);
+    TempDir dir;
+    const std::string icc = dir.file("printer.icm"), ti3 = dir.file("chart.ti3");
+    ASSERT_TRUE(profile.OnSaveDocument(icc.c_str()));
+    ASSERT_TRUE(WriteTi3(ti3, grid, true));
+    std::string output;
+    ASSERT_EQ(RunProgram({CALDERINE_PROFCHECK, "-v", "-Ir", ti3, icc}, &output), 0) << output;
+    double average = 0, maximum = 0;
+    ASSERT_TRUE(ReadProfcheck(output, &average, &maximum)) << output;
+    EXPECT_LT(average, 1.5) << output;
+    EXPECT_LT(maximum, 3.0) << output;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ bool CSyntheticPrinter::MeasureChart(CColArrGrid& grid, int channels, int n) {
     return true;
 }
 
-bool WriteTi3(const std::string& path, const CColArrGrid& grid) {
+bool WriteTi3(const std::string& path, const CColArrGrid& grid, bool relative) {
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) return false;
     const CGridDesc1& desc = *grid.GetDesc();
@@ -111,6 +111,7 @@ bool WriteTi3(const std::string& path, const CColArrGrid& grid) {
                 double inks[4] = {values[0] / 255.0, values[1] / 255.0, values[2] / 255.0, values[3] / 255.0};
                 double xyz[3];
                 CSyntheticPrinter::InksToXyz(inks, xyz);
+                if (relative) LabToXyz(CSyntheticPrinter::InksToRelativeLab(inks), xyz);
                 std::fprintf(file, "%d %.4f %.4f %.4f %.4f %.5f %.5f %.5f\n", id++, inks[0] * 100, inks[1] * 100,
                              inks[2] * 100, inks[3] * 100, xyz[0] * 100, xyz[1] * 100, xyz[2] * 100);
             }

@@ -32,5 +32,6 @@ double DeltaE76(const CieLab& x, const CieLab& y);
 CieLab XyzToLab(const double* xyzD50);
 void LabToXyz(const CieLab& lab, double* xyzD50);
 
-// A CGATS file (ti3) of the chart's fine patches: device values in percent, absolute XYZ × 100.
-bool WriteTi3(const std::string& path, const CColArrGrid& grid);
+// A CGATS file (ti3) of the chart's fine patches: device values in percent, XYZ × 100 (absolute, or
+// relative to the paper).
+bool WriteTi3(const std::string& path, const CColArrGrid& grid, bool relative);
