@@ -4,6 +4,8 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,23 @@ TEST(PrinterProfile, MoreInksGiveNoForwardTableAndTheirColourSpace) {
         const char name[5] = {char('0' + channels), 'C', 'L', 'R', 0};
         EXPECT_EQ(g.profile.Header().colorSpace, IccSignature(reinterpret_cast<const char(&)[5]>(name)));
     }
+}
+
+TEST(PrinterProfile, BlackScalingOnlyForPerceptualAndSaturation) {
+    Generated relativeFull, relativeNone, perceptualFull, perceptualNone;
+    for (auto [g, intent, percent] : {std::tuple{&relativeFull, 1u, 100}, std::tuple{&relativeNone, 1u, 0},
+                                      std::tuple{&perceptualFull, 0u, 100}, std::tuple{&perceptualNone, 0u, 0}}) {
+        CColArrGrid grid;
+        ASSERT_TRUE(CSyntheticPrinter::MeasureChart(grid, 4, 5));
+        CProfUserParms parms;
+        parms.m_renderingIntent = intent;
+        ASSERT_EQ(GenCmykOutputProfile(g->profile, 5, 9, 9, 9, grid, "x", WORD(percent), parms, "", nullptr, nullptr), 1);
+    }
+    const DWORD b2a1 = IccSignature("B2A1"), b2a0 = IccSignature("B2A0");
+    const size_t size = relativeFull.profile.GetTagSize(b2a1);
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(std::memcmp(relativeFull.profile.GetTagData(b2a1), relativeNone.profile.GetTagData(b2a1), size), 0);
+    EXPECT_NE(std::memcmp(perceptualFull.profile.GetTagData(b2a0), perceptualNone.profile.GetTagData(b2a0), size), 0);
 }
 
 TEST(PrinterProfile, ChartsThatCannotBeProfiledAreRefused) {
@@ -138,8 +157,6 @@ TEST(PrinterProfile, RelativeTablesFollowTheModel) {
     std::sort(roundErrors.begin(), roundErrors.end());
     EXPECT_LT(mean(roundErrors), 1.0);
     RecordProperty("forward_mean", std::to_string(mean(forwardErrors)));
-    std::printf("forward mean %.2f p95 %.2f max %.2f; round mean %.2f max %.2f\n", mean(forwardErrors),
-                forwardErrors[forwardErrors.size() * 95 / 100], forwardErrors.back(), mean(roundErrors), roundErrors.back());
 
     cmsDeleteTransform(forward);
     cmsDeleteTransform(backward);

@@ -94,7 +94,7 @@ TEST(ScannerProfile, TableFollowsTheChart) {
         ++count;
     }
     EXPECT_LT(sum / count, 3.0);
-    std::printf("scanner mean %.2f worst %.2f\n", sum / count, worst);
+    RecordProperty("worst", std::to_string(worst));
     cmsDeleteTransform(forward);
     cmsCloseProfile(lab);
     cmsCloseProfile(scanner);
