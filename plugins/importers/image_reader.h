@@ -55,6 +55,7 @@ public:
     // Writes every row of the image; throws ImportError on failure.
     virtual void Decode(const RowSink& sink) = 0;
     const std::vector<uint8_t>& IccProfile() const { return m_icc; }
+    void DropIccProfile() { m_icc.clear(); }
     // The header Open returned, kept by the entry points.
     ImageHeader header;
 

@@ -168,7 +168,7 @@ TEST(BmpImporter, ResolutionAndEmbeddedProfile) {
     b.headerSize = 124;
     b.xppm = 11811;  // 300 dpi
     b.pixels = Rows({Bytes({3, 2, 1, 6, 5, 4})});
-    b.profile = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
+    b.profile = FakeProfile("RGB ");
     TempDir dir;
     const std::string path = dir.file("v5.bmp");
     WriteWholeFile(path, Build(b));
@@ -176,13 +176,20 @@ TEST(BmpImporter, ResolutionAndEmbeddedProfile) {
     CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
     ASSERT_TRUE(bitmap.IsValid());
     EXPECT_NEAR(bitmap.GetResolution(), 300.0, 0.01);
-    ASSERT_EQ(bitmap.GetIccProfileSize(), 8u);
-    EXPECT_EQ(ReadWholeFile(bitmap.GetIccProfileName().str()), std::string("\1\2\3\4\5\6\7\10"));
+    ASSERT_EQ(bitmap.GetIccProfileSize(), b.profile.size());
+    EXPECT_EQ(ReadWholeFile(bitmap.GetIccProfileName().str()), std::string(b.profile.begin(), b.profile.end()));
     EXPECT_EQ(DecodeAll(bitmap), Bytes({1, 2, 3, 4, 5, 6}));
 
     b.xppm = 0;
     WriteWholeFile(path, Build(b));
     EXPECT_EQ(CBitimBase(lib.get(), path.c_str(), nullptr).GetResolution(), 0.0);
+
+    // A profile of another colour space than the pixels is dropped.
+    b.profile = FakeProfile("CMYK");
+    WriteWholeFile(path, Build(b));
+    CBitimBase cmyk(lib.get(), path.c_str(), nullptr);
+    ASSERT_TRUE(cmyk.IsValid());
+    EXPECT_EQ(cmyk.GetIccProfile(), nullptr);
 }
 
 TEST(BmpImporter, PackedDibInMemory) {
