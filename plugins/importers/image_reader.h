@@ -45,6 +45,7 @@ struct ImageHeader {
     int32_t colorModel = IMP_MODEL_RGB;
     double dpi = 0;
     std::string description;
+    uint32_t bandRows = 0;  // rows Decode writes in turn, such as a row of tiles; 0: row by row
 };
 
 class ImageReader {

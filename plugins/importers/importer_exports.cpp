@@ -91,6 +91,7 @@ IMP_EXPORT int32_t impOpen(const ImpSource* source, ImpImageInfo* info, IMPHANDL
         info->colorModel = header.colorModel;
         info->iccSize = static_cast<uint32_t>(reader->IccProfile().size());
         info->dpi = header.dpi > 0 ? header.dpi : 0;
+        info->bandRows = header.bandRows;
         CopyText(info->description, sizeof(info->description), header.description);
         reader->header = header;
         *handle = reinterpret_cast<IMPHANDLE>(reader.release());

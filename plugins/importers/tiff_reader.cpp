@@ -319,6 +319,7 @@ ImageHeader TiffReader::Open(const ImpSource& source) {
     h.height = m_height;
     h.channels = m_map.outChannels;
     h.colorModel = model;
+    if (m_tiled) h.bandRows = m_tileHeight < m_height ? m_tileHeight : m_height;
     float xres = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);

@@ -237,3 +237,31 @@ TEST(BmpImporter, DamagedFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legal 1 KB RLE file that declares more pixels than any temporary folder holds fails at once with
+// the disk code, before anything is decoded or written.
+TEST(BmpImporter, DeclaredSizeBeyondTheFreeSpaceFailsBeforeDecoding) {
+    Bmp b = Make([](Bmp& b) {
+        b.bits = 8;
+        b.compression = 1;
+        b.width = 2000000;
+        b.height = 2000000;  // 12 TB of RGB
+        b.colorsUsed = 2;
+        b.palette = Palette({0, 0, 0, 255, 255, 255});
+        for (int i = 0; i < 400; ++i) b.pixels.insert(b.pixels.end(), {255, 1});
+        b.pixels.insert(b.pixels.end(), {0, 1});
+    });
+    TempDir dir;
+    const std::string path = dir.file("huge.bmp");
+    WriteWholeFile(path, Build(b));
+    ASSERT_LT(ReadWholeFile(path).size(), 1200u);
+    auto lib = LoadImporter("RdBmp.dll");
+    CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
+    ASSERT_TRUE(bitmap.IsValid()) << bitmap.GetErrorCode();
+    EXPECT_FALSE(bitmap.OpenBits());
+    EXPECT_EQ(bitmap.GetErrorCode(), IMP_ERR_DISK);
+}
+
+}  // namespace
