@@ -1,6 +1,7 @@
-// Scanning an EPS whose comments list 50,000 supplied and 50,000 needed fonts against scanning an EPS
-// of the same size whose comments are no lists. Counter: lists_vs_plain (the list scan's time over the
-// plain scan's); near 1 when adding a list item costs constant time.
+// Scanning an EPS whose comments list n supplied and n needed fonts (n = the argument, up to 50,000)
+// against scanning an EPS of the same size whose comments are no lists. Counter: lists_vs_plain (the
+// list scan's time over the plain scan's); it stays the same as n grows when adding a list item costs
+// constant time (it grew with n while every add walked the whole list).
 #include "postscript/dsc_parser.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,11 +12,9 @@
 
 namespace {
 
-constexpr int kFonts = 50000;
-
-std::string Eps(bool lists) {
+std::string Eps(bool lists, int fonts) {
     std::string text = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 800 300\n%%EndComments\n";
-    for (int i = 0; i < kFonts; ++i) {
+    for (int i = 0; i < fonts; ++i) {
         const std::string n = std::to_string(i);
         text += lists ? "%%BeginFont: F" + n + "\n%%IncludeFont: N" + n + "\n"
                       : "%%PlainNote: F" + n + "\n%%PlainNote:  N" + n + "\n";
@@ -34,8 +33,8 @@ double Scan(const std::string& path) {
 void BM_DscFontLists(benchmark::State& state) {
     TempDir dir;
     const std::string lists = dir.file("lists.eps"), plain = dir.file("plain.eps");
-    WriteWholeFile(lists, Eps(true));
-    WriteWholeFile(plain, Eps(false));
+    WriteWholeFile(lists, Eps(true, int(state.range(0))));
+    WriteWholeFile(plain, Eps(false, int(state.range(0))));
     double listTime = 0, plainTime = 0;
     for (auto _ : state) {
         listTime += Scan(lists);
@@ -46,5 +45,5 @@ void BM_DscFontLists(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DscFontLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DscFontLists)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
