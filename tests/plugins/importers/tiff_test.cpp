@@ -472,6 +472,34 @@ TEST(TiffImporter, DamagedFaxAndCutJpegFailTheDecode) {
     }
 }
 
+// The host keeps the rows a decode writes in turn resident: a row of tiles for a tiled file.
+TEST(TiffImporter, TiledFileTellsTheRowsItWritesInTurn) {
+    TempDir dir;
+    auto lib = LoadImporter("RdTiff.dll");
+    const ImpEntryPoints* entries = lib->GetEntryPoints();
+    ASSERT_NE(entries, nullptr);
+    struct Case {
+        uint32_t tile, height, bandRows;
+    } cases[] = {{16, 37, 16}, {32, 20, 20}, {0, 37, 0}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file("band.tif");
+        TiffSpec s = Spec(8, 3, PHOTOMETRIC_RGB);
+        s.width = 40;
+        s.height = c.height;
+        s.tile = c.tile;
+        WriteTiff(path, s, Gradient(s.width, s.height, 3));
+        ImpSource source{};
+        source.size = sizeof(source);
+        source.path = path.c_str();
+        ImpImageInfo info{};
+        info.size = sizeof(info);
+        IMPHANDLE handle = 0;
+        ASSERT_EQ(entries->open(&source, &info, &handle), IMP_OK);
+        EXPECT_EQ(info.bandRows, c.bandRows) << "tile " << c.tile;
+        entries->close(handle);
+    }
+}
+
 TEST(TiffImporter, RefusesWhatItCannotRead) {
     TempDir dir;
     auto lib = LoadImporter("RdTiff.dll");
