@@ -1,6 +1,8 @@
 // Finishing a DSC scan: resource list merges and box resolution.
 #include "postscript/dsc_parse_result.h"
 
+#include "postscript/dsc_list_index.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,22 +18,20 @@ const DscPageSize PageSizeTable[] = {
 namespace {
 
 // Supplied items join all; a needed item that is supplied leaves the needed list; any other
-// needed item joins all.
-template <typename List, typename Contains>
-void MergeLists(List& all, List& needed, const List& supplied, Contains contains) {
+// needed item joins all. Orders are kept.
+template <typename List>
+void MergeLists(List& all, List& needed, const List& supplied) {
+    CDscListIndex index;
     for (const auto& item : supplied)
-        if (!contains(all, item)) all.push_back(item);
-    for (auto it = needed.begin(); it != needed.end();) {
-        if (contains(supplied, *it)) {
-            it = needed.erase(it);
-            continue;
-        }
-        if (!contains(all, *it)) all.push_back(*it);
-        ++it;
+        if (!index.Contains(all, item)) all.push_back(item);
+    List stillNeeded;
+    for (auto& item : needed) {
+        if (index.Contains(supplied, item)) continue;
+        if (!index.Contains(all, item)) all.push_back(item);
+        stillNeeded.push_back(std::move(item));
     }
+    needed.swap(stillNeeded);
 }
-
-bool HasResource(const CDscResourceList& list, const CDscResource& resource) { return list.Find(resource) != nullptr; }
 
 }  // namespace
 
@@ -52,13 +52,13 @@ void CDscParseResult::Finish() {
     ResolveBoxes();
 }
 
-void CDscParseResult::MergeFonts() { MergeLists(m_allFonts, m_neededFonts, m_suppliedFonts, ContainsString); }
+void CDscParseResult::MergeFonts() { MergeLists(m_allFonts, m_neededFonts, m_suppliedFonts); }
 
 void CDscParseResult::MergeProcSets() {
-    MergeLists(m_allProcSets, m_neededProcSets, m_suppliedProcSets, HasResource);
+    MergeLists(m_allProcSets, m_neededProcSets, m_suppliedProcSets);
 }
 
-void CDscParseResult::MergeFiles() { MergeLists(m_allFiles, m_neededFiles, m_suppliedFiles, ContainsString); }
+void CDscParseResult::MergeFiles() { MergeLists(m_allFiles, m_neededFiles, m_suppliedFiles); }
 
 void CDscParseResult::ResolveBoxes() {
     CDblRect& b = m_boundingBox;
@@ -91,8 +91,10 @@ void CDscParseResult::ResolveBoxes() {
 }
 
 // A PPD page size turns the bounding box upright and enlarges it to the named size; the page box
-// follows when it was the same rectangle.
+// follows when it was the same rectangle. An EPS keeps its bounding box: a page size feature left
+// in it is not meant for the page it is placed on.
 void CDscParseResult::ApplyPageSize() {
+    if (m_epsfVersion != 0) return;
     CString value;
     for (const char* key : {"*PageSize", "*PageRegion"}) {
         auto it = m_features.find(key);

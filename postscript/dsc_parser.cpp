@@ -84,14 +84,6 @@ constexpr struct {
     {kDocumentMedia, kMedia},
 };
 
-void AddUnique(CDscStringList& list, const CString& name) {
-    if (!name.IsEmpty() && !ContainsString(list, name)) list.push_back(name);
-}
-
-void AddUnique(CDscResourceList& list, const CDscResource& resource) {
-    if (!resource.m_name.IsEmpty() && !list.Find(resource)) list.push_back(resource);
-}
-
 // Left and bottom down, right and top up to whole numbers.
 CDblRect Widened(const CDblRect& r) {
     return CDblRect(std::floor(r.left), std::floor(r.bottom), std::ceil(r.right), std::ceil(r.top));
@@ -105,6 +97,7 @@ CDscParser::CDscParser(int forceOpi, int maxLineLength)
 bool CDscParser::Run(const char* path, CDscParseResult& result) {
     m_failureState = kOk;
     m_result = &result;
+    m_index.Clear();
     try {
         Parse(path);
     } catch (const std::bad_alloc&) {
@@ -115,6 +108,7 @@ bool CDscParser::Run(const char* path, CDscParseResult& result) {
     m_file.reset();
     m_line = std::vector<char>();
     m_result = nullptr;
+    m_index.Clear();
     return m_failureState == kOk;
 }
 
@@ -247,14 +241,14 @@ bool CDscParser::ParseListComment(const char* text) {
 void CDscParser::FillList(int state, const char* value) {
     CDscParseResult& r = *m_result;
     switch (state) {
-    case kAllFonts: ReadStringList(r.m_allFonts, value); break;
-    case kNeededFonts: ReadStringList(r.m_neededFonts, value); break;
-    case kSuppliedFonts: ReadStringList(r.m_suppliedFonts, value); break;
-    case kAllProcSets: ReadResourceList(r.m_allProcSets, value); break;
-    case kNeededProcSets: ReadResourceList(r.m_neededProcSets, value); break;
-    case kSuppliedProcSets: ReadResourceList(r.m_suppliedProcSets, value); break;
-    case kNeededFiles: ReadStringList(r.m_neededFiles, value); break;
-    case kSuppliedFiles: ReadStringList(r.m_suppliedFiles, value); break;
+    case kAllFonts: ReadStringList(r.m_allFonts, value, &m_index); break;
+    case kNeededFonts: ReadStringList(r.m_neededFonts, value, &m_index); break;
+    case kSuppliedFonts: ReadStringList(r.m_suppliedFonts, value, &m_index); break;
+    case kAllProcSets: ReadResourceList(r.m_allProcSets, value, &m_index); break;
+    case kNeededProcSets: ReadResourceList(r.m_neededProcSets, value, &m_index); break;
+    case kSuppliedProcSets: ReadResourceList(r.m_suppliedProcSets, value, &m_index); break;
+    case kNeededFiles: ReadStringList(r.m_neededFiles, value, &m_index); break;
+    case kSuppliedFiles: ReadStringList(r.m_suppliedFiles, value, &m_index); break;
     case kNeededResources: FillTypedResources(true, value); break;
     case kSuppliedResources: FillTypedResources(false, value); break;
     case kMedia: ReadMediaList(r.m_media, value); break;
@@ -267,11 +261,11 @@ void CDscParser::FillTypedResources(bool needed, const char* value) {
     CString type;
     const char* rest = ReadPsToken(value, type);
     if (type.CompareNoCase("font") == 0)
-        ReadStringList(needed ? r.m_neededFonts : r.m_suppliedFonts, rest);
+        ReadStringList(needed ? r.m_neededFonts : r.m_suppliedFonts, rest, &m_index);
     else if (type.CompareNoCase("procset") == 0)
-        ReadResourceList(needed ? r.m_neededProcSets : r.m_suppliedProcSets, rest);
+        ReadResourceList(needed ? r.m_neededProcSets : r.m_suppliedProcSets, rest, &m_index);
     else if (type.CompareNoCase("file") == 0)
-        ReadStringList(needed ? r.m_neededFiles : r.m_suppliedFiles, rest);
+        ReadStringList(needed ? r.m_neededFiles : r.m_suppliedFiles, rest, &m_index);
 }
 
 bool CDscParser::ParseBody() {
@@ -327,7 +321,7 @@ bool CDscParser::ParseBodyComment(const char* text) {
         if (ScanInt64(v, count)) SkipBytes(count);
     } else if ((v = After(text, kBeginDocument))) {
         ++m_depth;
-        AddUnique(r.m_suppliedFiles, ReadDscValue(v));
+        m_index.AddUnique(r.m_suppliedFiles, ReadDscValue(v));
     } else if (After(text, kEndDocument)) {
         if (std::strncmp(text, "EndDocumentSetup", 16) != 0) --m_depth;
     } else if ((v = After(text, kPageBoundingBox))) {
@@ -346,33 +340,33 @@ void CDscParser::ParseResourceComment(const char* text) {
         const char* rest = ReadPsToken(v, type);
         if (type.CompareNoCase("font") == 0) {
             ReadPsToken(rest, name);
-            AddUnique(needed ? r.m_neededFonts : r.m_suppliedFonts, name);
+            m_index.AddUnique(needed ? r.m_neededFonts : r.m_suppliedFonts, name);
         } else if (type.CompareNoCase("procset") == 0) {
             CDscResource resource;
             resource.Parse(rest);
-            AddUnique(needed ? r.m_neededProcSets : r.m_suppliedProcSets, resource);
+            m_index.AddUnique(needed ? r.m_neededProcSets : r.m_suppliedProcSets, resource);
         } else if (type.CompareNoCase("file") == 0) {
             ReadPsToken(rest, name);
-            AddUnique(needed ? r.m_neededFiles : r.m_suppliedFiles, name);
+            m_index.AddUnique(needed ? r.m_neededFiles : r.m_suppliedFiles, name);
         }
     };
     auto resource = [&](CDscResourceList& list) {
         CDscResource procSet;
         procSet.Parse(v);
-        AddUnique(list, procSet);
+        m_index.AddUnique(list, procSet);
     };
     if ((v = After(text, kBeginFont)))
-        AddUnique(r.m_suppliedFonts, ReadDscValue(v));
+        m_index.AddUnique(r.m_suppliedFonts, ReadDscValue(v));
     else if ((v = After(text, kIncludeFont)))
-        AddUnique(r.m_neededFonts, ReadDscValue(v));
+        m_index.AddUnique(r.m_neededFonts, ReadDscValue(v));
     else if ((v = After(text, kBeginProcSet)))
         resource(r.m_suppliedProcSets);
     else if ((v = After(text, kIncludeProcSet)))
         resource(r.m_neededProcSets);
     else if ((v = After(text, kBeginFile)))
-        AddUnique(r.m_suppliedFiles, ReadDscValue(v));
+        m_index.AddUnique(r.m_suppliedFiles, ReadDscValue(v));
     else if ((v = After(text, kIncludeFile)))
-        AddUnique(r.m_neededFiles, ReadDscValue(v));
+        m_index.AddUnique(r.m_neededFiles, ReadDscValue(v));
     else if ((v = After(text, kBeginResource)))
         typed(false);
     else if ((v = After(text, kIncludeResource)))

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "postscript/dsc_list_index.h"
 #include "postscript/dsc_parse_result.h"
 #include "postscript/ps_input_file.h"
 
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<CPsInputFile> m_file;
     std::vector<char> m_line;
     CDscParseResult* m_result = nullptr;
+    CDscListIndex m_index;  // over the lists of m_result
     bool m_boundingBoxSeen = false;
     int m_listState = 0;
     bool m_corelDraw = false;

@@ -1,6 +1,8 @@
 // DSC token and list readers and the C-locale number readers.
 #include "postscript/dsc_token.h"
 
+#include "postscript/dsc_list_index.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -115,23 +117,27 @@ CString ReadDscValue(const char* text, const char* separator) {
     return value;
 }
 
-void ReadStringList(CDscStringList& list, const char* text) {
+void ReadStringList(CDscStringList& list, const char* text, CDscListIndex* index) {
+    CDscListIndex local;
+    CDscListIndex& unique = index ? *index : local;
     const char* p = text;
     while (*p) {
         CString token;
         const char* next = ReadPsToken(p, token);
-        if (!token.IsEmpty() && !ContainsString(list, token)) list.push_back(token);
+        unique.AddUnique(list, token);
         if (next == p) break;
         p = next;
     }
 }
 
-void ReadResourceList(CDscResourceList& list, const char* text) {
+void ReadResourceList(CDscResourceList& list, const char* text, CDscListIndex* index) {
+    CDscListIndex local;
+    CDscListIndex& unique = index ? *index : local;
     const char* p = text;
     while (*p) {
         CDscResource resource;
         const char* next = resource.Parse(p);
-        if (!resource.m_name.IsEmpty() && !list.Find(resource)) list.push_back(resource);
+        unique.AddUnique(list, resource);
         if (next == p) break;
         p = next;
     }

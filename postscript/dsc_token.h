@@ -2,6 +2,8 @@
 // number readers every DSC parser uses. Readers take a zero-terminated text and never write to it.
 #pragma once
 
+class CDscListIndex;
+
 #include <cstdint>
 
 #include "platform/base/cstring.h"
@@ -27,8 +29,9 @@ const char* ReadPsToken(const char* text, CString& token);
 // the line without trailing white space.
 CString ReadDscValue(const char* text, const char* separator = nullptr);
 
-void ReadStringList(CDscStringList& list, const char* text);
-void ReadResourceList(CDscResourceList& list, const char* text);
+// Items not yet in the list are appended; index (one for the whole scan) keeps that check constant.
+void ReadStringList(CDscStringList& list, const char* text, CDscListIndex* index = nullptr);
+void ReadResourceList(CDscResourceList& list, const char* text, CDscListIndex* index = nullptr);
 void ReadMediaList(CDscMediaList& list, const char* text);
 void ReadFeature(CDscFeatureMap& map, const char* text);
 

@@ -34,6 +34,12 @@ void AppendPsString(std::string& text, const CString& name) {
     }
 }
 
+// Images that are equal share this key.
+std::string ImageKey(const COpiImage& image) {
+    int numbers[3] = {image.m_width, image.m_height, image.m_rotation};
+    return std::string(reinterpret_cast<const char*>(numbers), sizeof numbers) + image.m_fileName.str();
+}
+
 }  // namespace
 
 COpiFilter::COpiFilter(CPsInputFile* input, const CDscInfo* info)
@@ -136,7 +142,15 @@ std::string COpiFilter::FilterCommentLine(const CPsCommentLine& line) {
 
 BOOL COpiFilter::SubstituteImage(std::string& text) {
     if (!m_pendingImage || !m_info) return FALSE;
-    for (const COpiImage& image : m_info->m_opiImages) {
+    if (!m_imageIndexBuilt) {
+        const COpiImageList& images = m_info->m_opiImages;
+        for (size_t i = 0; i < images.size(); ++i) m_imageIndex[ImageKey(images[i])].push_back(i);
+        m_imageIndexBuilt = true;
+    }
+    auto found = m_imageIndex.find(ImageKey(*m_pendingImage));
+    if (found == m_imageIndex.end()) return FALSE;
+    for (size_t i : found->second) {
+        const COpiImage& image = m_info->m_opiImages[i];
         if (!image.IsEqual(*m_pendingImage)) continue;
         text = "(Substituting OPI image ";
         AppendPsString(text, image.m_fileName);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/base/win_types.h"
 
@@ -78,4 +80,7 @@ private:
     bool m_skipNext = false;
     bool m_skipping = false;
     std::unique_ptr<COpiImage> m_pendingImage;
+    // The recorded images by name and size, in list order; built on the first substitution.
+    std::unordered_map<std::string, std::vector<size_t>> m_imageIndex;
+    bool m_imageIndexBuilt = false;
 };

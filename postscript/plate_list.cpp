@@ -72,7 +72,13 @@ CString CPlateEntry::GetFilePath(const CString& documentPath) const {
     fs::path candidate(name);
     fs::path resolved = (candidate.is_absolute() ? candidate : folder / candidate).lexically_normal();
     if (!IsInside(resolved, folder)) return CString();
-    return CString(resolved.string());
+    // Symbolic links are followed: where the name really leads must be inside the folder too.
+    std::error_code ec;
+    const fs::path realFolder = fs::weakly_canonical(folder, ec);
+    if (ec) return CString();
+    const fs::path real = fs::weakly_canonical(resolved, ec);
+    if (ec || !IsInside(real, realFolder)) return CString();
+    return CString(real.string());
 }
 
 const CPlateEntry* CPlateList::GetPlate(int index) const {

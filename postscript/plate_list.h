@@ -14,7 +14,8 @@ public:
     // The file that holds the plate: the document itself when no file is named, else the named
     // file inside the document's folder. A name with a folder part ("\" or "/") is taken relative
     // to the document's folder; an empty result means the name leaves that folder (an absolute path
-    // elsewhere, a drive letter, "..") and must not be opened.
+    // elsewhere, a drive letter, "..", a symbolic link that leads out) and must not be opened. The
+    // path returned has its links resolved.
     CString GetFilePath(const CString& documentPath) const;
 
     CString m_file;  // empty when the plate lies inside the document

@@ -40,7 +40,7 @@ int CBitmapStore::Allocate(std::uint64_t rowBytes, std::uint32_t rows, std::uint
         if (p == MAP_FAILED) return r != 0 ? IMP_ERR_DISK : IMP_ERR_MEMORY;
         m_base = static_cast<std::uint8_t*>(p);
         m_kind = Kind::Mapped;
-        m_residentCount = 0;
+        m_resident.clear();
     }
     m_size = size;
     m_rowBytes = rowBytes;
@@ -55,7 +55,18 @@ void CBitmapStore::Free() {
     m_base = nullptr;
     m_size = m_rowBytes = 0;
     m_rows = 0;
-    m_residentCount = 0;
+    m_resident.clear();
+    m_residentLimit = kResidentChunks;
+    m_evictions = 0;
+}
+
+void CBitmapStore::KeepRowsResident(std::uint32_t rows) {
+    if (rows == 0 || m_rowBytes == 0) return;
+    if (rows > m_rows) rows = m_rows;
+    // A band that does not start on a chunk boundary reaches into one chunk more.
+    const std::uint64_t chunks = (std::uint64_t(rows) * m_rowBytes + kChunk - 1) / kChunk + 1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (chunks > std::uint64_t(m_residentLimit)) m_residentLimit = int(chunks < 0x7FFFFFFF ? chunks : 0x7FFFFFFF);
 }
 
 void CBitmapStore::Touch(std::uint64_t offset) {
@@ -67,19 +78,22 @@ void CBitmapStore::Touch(std::uint64_t offset) {
 
 // Moves the chunk to the front of the resident list; the chunk that falls off the end leaves memory.
 void CBitmapStore::Resident(std::uint64_t chunk) {
-    int i = 0;
-    while (i < m_residentCount && m_resident[i] != chunk) ++i;
-    if (i == 0 && m_residentCount > 0) return;
-    if (i == m_residentCount) {
-        if (m_residentCount == kResidentChunks) {
-            const std::uint64_t old = m_resident[kResidentChunks - 1];
+    if (!m_resident.empty() && m_resident.front() == chunk) return;
+    size_t i = 0;
+    while (i < m_resident.size() && m_resident[i] != chunk) ++i;
+    if (i == m_resident.size()) {
+        if (m_resident.size() >= size_t(m_residentLimit)) {
+            const std::uint64_t old = m_resident.back();
             const std::uint64_t begin = old * kChunk;
             const std::uint64_t length = begin + kChunk <= m_size ? kChunk : m_size - begin;
             // Shared file pages: the data stays in the file and the page cache.
             ::madvise(m_base + begin, static_cast<size_t>(length), MADV_DONTNEED);
-            i = kResidentChunks - 1;
+            ++m_evictions;
+            m_resident.back() = chunk;
+            i = m_resident.size() - 1;
         } else {
-            i = m_residentCount++;
+            m_resident.push_back(chunk);
+            i = m_resident.size() - 1;
         }
     }
     for (; i > 0; --i) m_resident[i] = m_resident[i - 1];

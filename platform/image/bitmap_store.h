@@ -1,7 +1,8 @@
 // CBitmapStore: the pixels of one decoded bitmap, rows of equal length one after the other. A small image
 // lives in memory; a large one in a temporary file mapped into the address space, so that it never has
-// to fit in memory. Of a mapped image only a few recently used chunks stay resident: older ones are
-// handed back to the page cache, and come back from it (or the disk) when a row of theirs is read again.
+// to fit in memory. Of a mapped image only a few recently used chunks stay resident (at least those of
+// the band of rows a decoder writes in turn, such as a row of tiles): older ones are handed back to the
+// page cache, and come back from it (or the disk) when a row of theirs is read again.
 // Row pointers stay valid until Free.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class CBitmapStore {
 public:
@@ -25,6 +27,9 @@ public:
     // the image error code 11 (no memory) or 7 (no room on the disk).
     int Allocate(std::uint64_t rowBytes, std::uint32_t rows, std::uint64_t memoryLimit, const char* folder);
     void Free();
+    // A decoder writes `rows` rows in turn (a row of tiles, tile by tile): the resident window grows to
+    // hold all of them, so that writing the band never sends its own chunks away.
+    void KeepRowsResident(std::uint32_t rows);
 
     // The row's first byte; null when the row is outside the store.
     std::uint8_t* Row(std::uint32_t row) {
@@ -37,9 +42,12 @@ public:
     Kind GetKind() const { return m_kind; }
     std::uint64_t GetSize() const { return m_size; }
 
-    // Bytes of a mapped store kept resident: kChunk bytes times kResidentChunks.
+    // Bytes of a mapped store kept resident: kChunk bytes times kResidentChunks, or the band's chunks.
     static constexpr std::uint64_t kChunk = std::uint64_t(8) << 20;
     static constexpr int kResidentChunks = 4;
+    int GetResidentLimit() const { return m_residentLimit; }
+    // Chunks handed back to the page cache so far.
+    std::uint64_t GetEvictions() const { return m_evictions; }
 
 private:
     void Touch(std::uint64_t offset);
@@ -51,6 +59,7 @@ private:
     std::uint64_t m_rowBytes = 0;
     std::uint32_t m_rows = 0;
     std::mutex m_mutex;                     // guards the resident list of a mapped store
-    std::uint64_t m_resident[kResidentChunks];  // most recent first
-    int m_residentCount = 0;
+    std::vector<std::uint64_t> m_resident;  // most recent first
+    int m_residentLimit = kResidentChunks;
+    std::uint64_t m_evictions = 0;
 };

@@ -221,6 +221,7 @@ int CImpLibBitim::Decode(Bits& bits) const {
     if (available > 0 && limit > available / 4) limit = available / 4;
     code = bits.store.Allocate(rowBytes, std::uint32_t(m_height), limit, CTempFileMgr::Instance().GetFolder());
     if (code == IMP_OK) {
+        bits.store.KeepRowsResident(info.bandRows);
         ImpRowSink sink{};
         sink.size = sizeof(sink);
         sink.context = &bits.store;

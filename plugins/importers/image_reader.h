@@ -45,6 +45,7 @@ struct ImageHeader {
     int32_t colorModel = IMP_MODEL_RGB;
     double dpi = 0;
     std::string description;
+    uint32_t bandRows = 0;  // rows Decode writes in turn, such as a row of tiles; 0: row by row
 };
 
 class ImageReader {
@@ -55,6 +56,7 @@ public:
     // Writes every row of the image; throws ImportError on failure.
     virtual void Decode(const RowSink& sink) = 0;
     const std::vector<uint8_t>& IccProfile() const { return m_icc; }
+    void DropIccProfile() { m_icc.clear(); }
     // The header Open returned, kept by the entry points.
     ImageHeader header;
 

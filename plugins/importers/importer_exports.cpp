@@ -32,6 +32,29 @@ int32_t Guard(F&& f) {
 
 ImageReader* Reader(IMPHANDLE handle) { return reinterpret_cast<ImageReader*>(handle); }
 
+// Whether an ICC profile's data colour space is the one of the pixels delivered: a grey file delivered
+// as RGB must not carry its grey profile.
+bool ProfileFitsPixels(const std::vector<uint8_t>& icc, const ImageHeader& header) {
+    if (icc.size() < 20) return false;
+    const char* space = reinterpret_cast<const char*>(icc.data() + 16);
+    switch (header.colorModel) {
+    case IMP_MODEL_RGB: return std::memcmp(space, "RGB ", 4) == 0;
+    case IMP_MODEL_CMYK: return std::memcmp(space, "CMYK", 4) == 0;
+    case IMP_MODEL_LAB: return std::memcmp(space, "Lab ", 4) == 0;
+    case IMP_MODEL_BLACK:
+    case IMP_MODEL_CYAN:
+    case IMP_MODEL_MAGENTA:
+    case IMP_MODEL_YELLOW: return header.channels == 1 && std::memcmp(space, "GRAY", 4) == 0;
+    case IMP_MODEL_NCOLOR: {
+        // "2CLR" .. "FCLR": the digit is the channel count in hexadecimal.
+        static const char kDigits[] = "0123456789ABCDEF";
+        return header.channels >= 2 && header.channels <= 15 && space[0] == kDigits[header.channels] &&
+               std::memcmp(space + 1, "CLR", 3) == 0;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace
 }  // namespace imp
 
@@ -60,6 +83,7 @@ IMP_EXPORT int32_t impOpen(const ImpSource* source, ImpImageInfo* info, IMPHANDL
                   header.height <= IMP_MAX_EXTENT,
               IMP_ERR_UNSUPPORTED);
         Check(header.channels >= 1 && header.channels <= IMP_MAX_CHANNELS, IMP_ERR_UNSUPPORTED);
+        if (!reader->IccProfile().empty() && !ProfileFitsPixels(reader->IccProfile(), header)) reader->DropIccProfile();
         Check(reader->IccProfile().size() <= 0xFFFFFFFFu, IMP_ERR_UNSUPPORTED);
         info->width = header.width;
         info->height = header.height;
@@ -67,6 +91,7 @@ IMP_EXPORT int32_t impOpen(const ImpSource* source, ImpImageInfo* info, IMPHANDL
         info->colorModel = header.colorModel;
         info->iccSize = static_cast<uint32_t>(reader->IccProfile().size());
         info->dpi = header.dpi > 0 ? header.dpi : 0;
+        info->bandRows = header.bandRows;
         CopyText(info->description, sizeof(info->description), header.description);
         reader->header = header;
         *handle = reinterpret_cast<IMPHANDLE>(reader.release());

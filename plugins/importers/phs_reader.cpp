@@ -241,9 +241,9 @@ void PhsReader::ReadResources(const std::vector<uint8_t>& block, double& dpi) {
         if (size > block.size() - q) return;
         const uint8_t* data = &block[q];
         if (id == 1005 && size >= 16) {
+            // Always pixels per inch; the unit that follows only says how an editor displays it.
             const double res = Be32(data) / 65536.0;
-            const uint16_t unit = Be16(data + 4);
-            if (res > 0) dpi = unit == 2 ? res * 2.54 : res;
+            if (res > 0) dpi = res;
         } else if (id == 1039 && size > 0) {
             m_icc.assign(data, data + size);
         }

@@ -1,4 +1,4 @@
-// RdTiff: TIFF files through libtiff's scanline and tile interfaces. 1, 8 and 16 bits; contiguous and
+// RdTiff: TIFF files through libtiff's scanline and tile interfaces. 1, 2, 4, 8 and 16 bits; contiguous and
 // planar samples; grey, palette, RGB, CMYK and n-ink separations, CIELab and ICCLab; extra samples;
 // embedded ICC profiles. The file is read row by row or tile by tile, never whole.
 #include "plugins/importers/byte_source.h"
@@ -21,16 +21,30 @@ namespace imp {
 namespace {
 
 constexpr tmsize_t kMaxAlloc = tmsize_t(256) << 20;  // largest single buffer libtiff or we may ask for
+// Samples per pixel beyond every colour channel and a few extra samples cannot be delivered.
+constexpr uint32_t kMaxSamples = IMP_MAX_CHANNELS + 8;
+
+// What libtiff reported. While decoding, a codec's warning means pixels were lost (a bad fax code word,
+// a JPEG strip cut short): it fails the decode like an error. Warnings about the directory do not.
+struct TiffMessages {
+    std::string error;
+    bool decoding = false;
+    bool lostData = false;
+};
 
 int OnTiffError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     char text[512];
     std::vsnprintf(text, sizeof(text), fmt, ap);
-    auto* message = static_cast<std::string*>(user);
-    if (message->empty()) *message = std::string(module ? module : "") + ": " + text;
+    auto* messages = static_cast<TiffMessages*>(user);
+    if (messages->error.empty()) messages->error = std::string(module ? module : "") + ": " + text;
     return 1;
 }
 
-int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int OnTiffWarning(TIFF*, void* user, const char*, const char*, va_list) {
+    auto* messages = static_cast<TiffMessages*>(user);
+    if (messages->decoding) messages->lostData = true;
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
@@ -59,11 +73,23 @@ const char* CompressionName(uint16_t c) {
 // How samples of one channel are coded.
 enum SampleKind : uint8_t { kUnsigned = 0, kSignedLab = 1 };
 
+// Sample k of a run of bps-bit samples (bps below 8) starting at a byte boundary.
+inline uint32_t SmallSample(const uint8_t* src, uint32_t bps, size_t k) {
+    const size_t bit = k * bps;
+    return (src[bit >> 3] >> (8 - bps - (bit & 7))) & ((1u << bps) - 1u);
+}
+
 // Unpacks `pixels` pixels of `samples` samples each from src (starting at a byte boundary) into 8-bit
 // values at dst[i * dstStride + dstFirst + s]. kinds holds the coding of each destination channel.
 void Unpack(const uint8_t* src, uint32_t bps, uint32_t samples, uint32_t pixels, const uint8_t* kinds,
             uint8_t* dst, uint32_t dstStride, uint32_t dstFirst) {
     if (bps == 8) {
+        bool plain = true;
+        for (uint32_t s = 0; s < samples; ++s) plain = plain && kinds[dstFirst + s] == kUnsigned;
+        if (plain && samples == dstStride) {
+            std::memcpy(dst, src, size_t(pixels) * samples);
+            return;
+        }
         for (uint32_t i = 0; i < pixels; ++i, src += samples)
             for (uint32_t s = 0; s < samples; ++s) {
                 uint8_t v = src[s];
@@ -84,13 +110,12 @@ void Unpack(const uint8_t* src, uint32_t bps, uint32_t samples, uint32_t pixels,
                 }
                 dst[size_t(i) * dstStride + dstFirst + s] = out;
             }
-    } else {  // 1 bit
-        size_t bit = 0;
+    } else {  // 1, 2 or 4 bits, scaled to 0..255
+        const uint32_t top = (1u << bps) - 1u;
+        size_t k = 0;
         for (uint32_t i = 0; i < pixels; ++i)
-            for (uint32_t s = 0; s < samples; ++s, ++bit) {
-                bool on = (src[bit >> 3] >> (7 - (bit & 7))) & 1;
-                dst[size_t(i) * dstStride + dstFirst + s] = on ? 255 : 0;
-            }
+            for (uint32_t s = 0; s < samples; ++s, ++k)
+                dst[size_t(i) * dstStride + dstFirst + s] = uint8_t(SmallSample(src, bps, k) * 255u / top);
     }
 }
 
@@ -105,7 +130,7 @@ void UnpackIndices(const uint8_t* src, uint32_t bps, uint32_t samples, uint32_t 
             std::memcpy(&v, src + k * 2, 2);
             out[i] = v;
         } else {
-            out[i] = (src[k >> 3] >> (7 - (k & 7))) & 1;
+            out[i] = static_cast<uint16_t>(SmallSample(src, bps, k));
         }
     }
 }
@@ -117,11 +142,13 @@ public:
 
 private:
     TiffPtr OpenFile();
+    // Fails the decode when libtiff reported an error or lost data.
+    void CheckMessages() const;
     // Samples of one piece of a row (the whole row, or a tile's part of it) to host pixels.
     void ConvertPiece(uint32_t pixels, uint8_t* out);
 
     std::string m_path;
-    std::string m_error;
+    TiffMessages m_messages;
     TiffPtr m_tif;
     uint32_t m_width = 0, m_height = 0;
     uint16_t m_bps = 1, m_spp = 1, m_planar = PLANARCONFIG_CONTIG, m_photometric = 0;
@@ -140,8 +167,8 @@ TiffPtr TiffReader::OpenFile() {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) Fail(IMP_ERR_MEMORY);
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxAlloc);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, OnTiffError, &m_error);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, OnTiffWarning, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, OnTiffError, &m_messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, OnTiffWarning, &m_messages);
     uint64_t size = 0;
     const int fd = OpenRegularFile(m_path.c_str(), size);
     if (fd < 0) {
@@ -149,7 +176,11 @@ TiffPtr TiffReader::OpenFile() {
         return TiffPtr(nullptr);
     }
     // "m": read with read(), not a mapping, so a large file never counts against our memory.
+    // The directory of a planar file's extra handles is read again while decoding; that is no pixel data.
+    const bool decoding = m_messages.decoding;
+    m_messages.decoding = false;
     TIFF* tif = TIFFFdOpenExt(fd, m_path.c_str(), "rm", opts);
+    m_messages.decoding = decoding;
     TIFFOpenOptionsFree(opts);
     if (!tif) ::close(fd);
     return TiffPtr(tif);
@@ -178,8 +209,8 @@ ImageHeader TiffReader::Open(const ImpSource& source) {
     const uint16_t typesKnown = extraTypes ? extraCount : 0;
 
     Check(m_width >= 1 && m_width <= IMP_MAX_EXTENT && m_height >= 1 && m_height <= IMP_MAX_EXTENT);
-    Check(m_bps == 1 || m_bps == 8 || m_bps == 16, IMP_ERR_UNSUPPORTED);
-    Check(m_spp >= 1 && extraCount < m_spp, IMP_ERR_UNSUPPORTED);
+    Check(m_bps == 1 || m_bps == 2 || m_bps == 4 || m_bps == 8 || m_bps == 16, IMP_ERR_UNSUPPORTED);
+    Check(m_spp >= 1 && m_spp <= kMaxSamples && extraCount < m_spp, IMP_ERR_UNSUPPORTED);
     Check(m_planar == PLANARCONFIG_CONTIG || m_planar == PLANARCONFIG_SEPARATE, IMP_ERR_UNSUPPORTED);
     Check(TIFFIsCODECConfigured(compression) == 1, IMP_ERR_UNSUPPORTED);
     Check(sampleFormat == SAMPLEFORMAT_UINT || (m_photometric == PHOTOMETRIC_CIELAB && sampleFormat == SAMPLEFORMAT_INT),
@@ -246,7 +277,7 @@ ImageHeader TiffReader::Open(const ImpSource& source) {
         break;
     case PHOTOMETRIC_CIELAB:
     case PHOTOMETRIC_ICCLAB:
-        Check(colour >= 3 && m_bps != 1, IMP_ERR_UNSUPPORTED);
+        Check(colour >= 3 && m_bps >= 8, IMP_ERR_UNSUPPORTED);
         model = IMP_MODEL_LAB;
         if (m_photometric == PHOTOMETRIC_CIELAB) m_kinds[1] = m_kinds[2] = kSignedLab;
         m_map = PixelMap::Direct(m_spp, 3, IMP_MODEL_LAB);
@@ -288,6 +319,7 @@ ImageHeader TiffReader::Open(const ImpSource& source) {
     h.height = m_height;
     h.channels = m_map.outChannels;
     h.colorModel = model;
+    if (m_tiled) h.bandRows = m_tileHeight < m_height ? m_tileHeight : m_height;
     float xres = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
@@ -323,8 +355,14 @@ void TiffReader::ConvertPiece(uint32_t pixels, uint8_t* out) {
     m_map.Row(m_expanded.data(), out, pixels);
 }
 
+void TiffReader::CheckMessages() const {
+    Check(m_messages.error.empty() && !m_messages.lostData, IMP_ERR_READ);
+}
+
 void TiffReader::Decode(const RowSink& sink) {
     Check(m_tif != nullptr, IMP_ERR_INTERNAL);
+    m_messages = TiffMessages{};
+    m_messages.decoding = true;
     const uint32_t pieceWidth = m_tiled ? m_tileWidth : m_width;
     const uint32_t bpp = m_map.outChannels;
     m_raw.assign(size_t(pieceWidth) * m_spp, 0);
@@ -361,6 +399,7 @@ void TiffReader::Decode(const RowSink& sink) {
             for (uint32_t p = 0; p < planes; ++p) {
                 if (!handles[p]) continue;
                 Check(TIFFReadScanline(handles[p], line.data(), y, static_cast<uint16_t>(p)) >= 0);
+                CheckMessages();
                 unpackPlane(line.data(), p, m_width);
             }
             ConvertPiece(m_width, sink.Row(y));
@@ -383,6 +422,7 @@ void TiffReader::Decode(const RowSink& sink) {
                 if (tiles[p].empty()) continue;
                 ttile_t t = TIFFComputeTile(m_tif.get(), tx, ty, 0, static_cast<uint16_t>(p));
                 Check(TIFFReadEncodedTile(m_tif.get(), t, tiles[p].data(), tileSize) >= 0);
+                CheckMessages();
             }
             for (uint32_t r = 0; r < rows; ++r) {
                 for (uint32_t p = 0; p < planes; ++p)

@@ -89,6 +89,7 @@ typedef struct ImpImageInfo {
     uint32_t iccSize;                  /* bytes of the embedded ICC profile, 0 when there is none */
     double dpi;                        /* resolution in dots per inch, 0 when the file gives none */
     char description[IMP_TEXT_SIZE];   /* what the image is ("TIFF, RGB, 8 bits, LZW"); UTF-8 */
+    uint32_t bandRows;                 /* rows the decode writes in turn (a row of tiles); 0 or 1: row by row */
 } ImpImageInfo;
 
 /* The host's pixel store. getRow returns the first byte of a row of width * channels bytes that the

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -85,6 +91,24 @@ TEST(PlateEntry, FilePathStaysInTheDocumentFolder) {
         CPlateEntry entry = MakePlateEntry("Cyan", c.file);
         EXPECT_STREQ(entry.GetFilePath("/jobs/a/doc.eps"), c.path) << c.file;
     }
+}
+
+TEST(PlateEntry, FilePathThroughALinkMustStayInTheDocumentFolder) {
+    TempDir dir;
+    const std::string jobs = dir.file("job"), outside = dir.file("elsewhere");
+    ASSERT_EQ(::mkdir(jobs.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    WriteWholeFile(outside + "/secret.C", "x");
+    WriteWholeFile(jobs + "/doc.M", "x");
+    ASSERT_EQ(::symlink((outside + "/secret.C").c_str(), (jobs + "/doc.C").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (jobs + "/plates").c_str()), 0);
+    ASSERT_EQ(::symlink((jobs + "/doc.M").c_str(), (jobs + "/doc.Y").c_str()), 0);
+    const std::string document = jobs + "/doc.eps";
+    EXPECT_STREQ(MakePlateEntry("Cyan", "doc.C").GetFilePath(document.c_str()), "");
+    EXPECT_STREQ(MakePlateEntry("Cyan", "plates/secret.C").GetFilePath(document.c_str()), "");
+    // A link that stays inside is followed.
+    EXPECT_STREQ(MakePlateEntry("Yellow", "doc.Y").GetFilePath(document.c_str()),
+                 std::filesystem::canonical(jobs + "/doc.M").string().c_str());
 }
 
 TEST(OpiImage, CornerPatterns) {

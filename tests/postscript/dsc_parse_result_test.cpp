@@ -67,9 +67,16 @@ TEST(DscParseResult, ResolveBoxes) {
         {"paper area kept for landscape",
          [](CDscParseResult& r) { r.m_paperArea.Set(0, 0, 842, 595); r.m_orientation = 2; },
          {0, 0, 842, 595}, {0, 0, 842, 595}},
-        {"EPS turned upright and enlarged to A4",
+        {"EPS keeps its bounding box whatever page size feature it holds",
          [](CDscParseResult& r) {
              r.m_epsfVersion = 3;
+             r.m_boundingBox.Set(0, 0, 800, 300);
+             r.m_pageBox = r.m_boundingBox;
+             r.m_features["*PageSize"] = "A4";
+         },
+         {0, 0, 800, 300}, {0, 0, 800, 300}},
+        {"page box equal to the box follows it upright and to A4",
+         [](CDscParseResult& r) {
              r.m_boundingBox.Set(0, 0, 800, 300);
              r.m_pageBox = r.m_boundingBox;
              r.m_features["*PageSize"] = "A4";
@@ -91,11 +98,11 @@ TEST(DscParseResult, ResolveBoxes) {
          {0, 0, 200, 100}, {0, 0, 200, 100}},
         {"page box other than the box stays",
          [](CDscParseResult& r) {
-             r.m_boundingBox.Set(0, 0, 1000, 2000);
+             r.m_boundingBox.Set(0, 0, 800, 300);
              r.m_pageBox.Set(0, 0, 500, 500);
              r.m_features["*PageSize"] = "A4";
          },
-         {0, 0, 1000, 2000}, {0, 0, 500, 500}},
+         {0, 0, 595, 842}, {0, 0, 500, 500}},
         {"full page moves to the origin",
          [](CDscParseResult& r) { r.m_boundingBox.Set(18, 18, 594, 774); },
          {0, 0, 594, 774}, {0, 0, 594, 774}},

@@ -216,9 +216,9 @@ TEST(DscParser, BodyResourceComments) {
     EXPECT_EQ(r.m_suppliedFiles, (CDscStringList{"data.ps"}));
     EXPECT_EQ(r.m_neededFiles, (CDscStringList{"more.ps", "include.ps"}));
     EXPECT_STREQ(r.m_features.at("*PageSize"), "A3");
-    // The EPS keeps its box; the body page box is cleared by the page size.
-    EXPECT_EQ(r.m_boundingBox, CDblRect(0, 0, 842, 1191));
-    EXPECT_FALSE(r.m_bodyPageBoundingBox.IsValid());
+    // The EPS keeps its box: a page size feature left in it does not apply.
+    EXPECT_EQ(r.m_boundingBox, CDblRect(0, 0, 100, 100));
+    EXPECT_EQ(r.m_bodyPageBoundingBox, CDblRect(0, 0, 50, 60));
 }
 
 TEST(DscParser, AldPageBoundingBoxMerge) {
@@ -362,3 +362,37 @@ TEST(DscParser, MissingFileAndDosEps) {
 }
 
 }  // namespace
+
+namespace {
+
+// An EPS that supplies fonts F0 .. F(n-1) in its body and needs every second of them and as many
+// others, each twice; the header lists them too.
+std::string ManyFontsEps(int n) {
+    std::string header = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 800 300\n%%DocumentNeededFonts: N0\n";
+    std::string body;
+    for (int i = 0; i < n; ++i) {
+        header += "%%+ N" + std::to_string(i) + " F" + std::to_string(i) + "\n";
+        body += "%%BeginFont: F" + std::to_string(i) + "\n%%IncludeFont: F" + std::to_string(i) + "\n";
+        body += "%%IncludeFont: N" + std::to_string(i) + "\n%%IncludeFont: N" + std::to_string(i) + "\n";
+    }
+    return header + "%%EndComments\n" + body + "%%EOF\n";
+}
+
+}  // namespace
+
+TEST(DscParser, LargeFontListsKeepTheirOrderWithoutDuplicates) {
+    constexpr int kFonts = 50000;
+    Parsed p = ParseText(ManyFontsEps(kFonts));
+    ASSERT_TRUE(p.ok);
+    const CDscParseResult& r = p.result;
+    ASSERT_EQ(r.m_suppliedFonts.size(), size_t(kFonts));
+    ASSERT_EQ(r.m_neededFonts.size(), size_t(kFonts));
+    EXPECT_EQ(r.m_allFonts.size(), size_t(2 * kFonts));
+    for (int i : {0, 1, 777, kFonts - 1}) {
+        EXPECT_STREQ(r.m_suppliedFonts[size_t(i)], ("F" + std::to_string(i)).c_str());
+        EXPECT_STREQ(r.m_neededFonts[size_t(i)], ("N" + std::to_string(i)).c_str());
+        // Supplied fonts first, then the needed ones that are not supplied.
+        EXPECT_STREQ(r.m_allFonts[size_t(i)], ("F" + std::to_string(i)).c_str());
+        EXPECT_STREQ(r.m_allFonts[size_t(kFonts + i)], ("N" + std::to_string(i)).c_str());
+    }
+}

@@ -165,3 +165,28 @@ TEST_F(OpiFilterTest, ADocumentEndingInsideAPlaceholderJustEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tens of thousands of image blocks (one record twice): each block finds its record and is replaced.
+TEST_F(OpiFilterTest, ManyImageBlocksAreEachSubstitutedOnce) {
+    constexpr int kImages = 20000;
+    std::string document = kHeader, expected = kHeader;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "(img" + std::to_string(i % (kImages - 1)) + ".tif)";
+        document += OpiBlock(name, "placeholder\n");
+    }
+    document += "%%EOF\n";
+    Filtered f = ScanAndFilter(document);
+    ASSERT_EQ(info.m_opiImages.size(), size_t(kImages));
+    size_t count = 0;
+    for (size_t at = f.output.find("(Substituting OPI image "); at != std::string::npos;
+         at = f.output.find("(Substituting OPI image ", at + 1))
+        ++count;
+    EXPECT_EQ(count, size_t(kImages));
+    EXPECT_NE(f.output.find(Substitution("img0.tif")), std::string::npos);
+    EXPECT_NE(f.output.find(Substitution("img19998.tif")), std::string::npos);
+    EXPECT_EQ(f.output.find("placeholder"), std::string::npos);
+}
+
+}  // namespace

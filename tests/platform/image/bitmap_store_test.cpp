@@ -45,6 +45,28 @@ TEST(BitmapStore, RowsLeftBehindByTheResidentWindowKeepTheirBytes) {
     }
 }
 
+// A tiled decoder writes a band of rows once per tile column. A band larger than the resident window
+// would send its own chunks away on every tile; kept resident, it costs no eviction at all.
+TEST(BitmapStore, ABandOfRowsWrittenTileByTileStaysResident) {
+    TempDir dir;
+    const uint64_t rowBytes = 1 << 20;
+    const uint32_t bandRows = uint32_t(CBitmapStore::kChunk / rowBytes) * (CBitmapStore::kResidentChunks * 2);
+    for (bool keep : {false, true}) {
+        CBitmapStore s;
+        ASSERT_EQ(s.Allocate(rowBytes, bandRows * 2, 0, dir.path().c_str()), 0);
+        if (keep) s.KeepRowsResident(bandRows);
+        for (int tile = 0; tile < 4; ++tile)
+            for (uint32_t y = 0; y < bandRows; ++y) s.Row(y)[tile] = uint8_t(y + tile);
+        if (keep) {
+            EXPECT_GE(s.GetResidentLimit(), CBitmapStore::kResidentChunks * 2);
+            EXPECT_EQ(s.GetEvictions(), 0u);
+        } else {
+            EXPECT_GE(s.GetEvictions(), 3u * CBitmapStore::kResidentChunks * 2);
+        }
+        for (uint32_t y = 0; y < bandRows; ++y) ASSERT_EQ(s.Row(y)[3], uint8_t(y + 3)) << y;
+    }
+}
+
 TEST(BitmapStore, RefusesWhatCannotBeHeld) {
     TempDir dir;
     CBitmapStore s;

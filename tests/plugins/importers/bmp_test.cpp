@@ -168,7 +168,7 @@ TEST(BmpImporter, ResolutionAndEmbeddedProfile) {
     b.headerSize = 124;
     b.xppm = 11811;  // 300 dpi
     b.pixels = Rows({Bytes({3, 2, 1, 6, 5, 4})});
-    b.profile = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
+    b.profile = FakeProfile("RGB ");
     TempDir dir;
     const std::string path = dir.file("v5.bmp");
     WriteWholeFile(path, Build(b));
@@ -176,13 +176,20 @@ TEST(BmpImporter, ResolutionAndEmbeddedProfile) {
     CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
     ASSERT_TRUE(bitmap.IsValid());
     EXPECT_NEAR(bitmap.GetResolution(), 300.0, 0.01);
-    ASSERT_EQ(bitmap.GetIccProfileSize(), 8u);
-    EXPECT_EQ(ReadWholeFile(bitmap.GetIccProfileName().str()), std::string("\1\2\3\4\5\6\7\10"));
+    ASSERT_EQ(bitmap.GetIccProfileSize(), b.profile.size());
+    EXPECT_EQ(ReadWholeFile(bitmap.GetIccProfileName().str()), std::string(b.profile.begin(), b.profile.end()));
     EXPECT_EQ(DecodeAll(bitmap), Bytes({1, 2, 3, 4, 5, 6}));
 
     b.xppm = 0;
     WriteWholeFile(path, Build(b));
     EXPECT_EQ(CBitimBase(lib.get(), path.c_str(), nullptr).GetResolution(), 0.0);
+
+    // A profile of another colour space than the pixels is dropped.
+    b.profile = FakeProfile("CMYK");
+    WriteWholeFile(path, Build(b));
+    CBitimBase cmyk(lib.get(), path.c_str(), nullptr);
+    ASSERT_TRUE(cmyk.IsValid());
+    EXPECT_EQ(cmyk.GetIccProfile(), nullptr);
 }
 
 TEST(BmpImporter, PackedDibInMemory) {
@@ -227,6 +234,34 @@ TEST(BmpImporter, DamagedFilesAreRefused) {
     ASSERT_TRUE(rle.IsValid());
     EXPECT_FALSE(rle.OpenBits());
     EXPECT_EQ(rle.GetErrorCode(), IMP_ERR_READ);
+}
+
+}  // namespace
+
+namespace {
+
+// A legal 1 KB RLE file that declares more pixels than any temporary folder holds fails at once with
+// the disk code, before anything is decoded or written.
+TEST(BmpImporter, DeclaredSizeBeyondTheFreeSpaceFailsBeforeDecoding) {
+    Bmp b = Make([](Bmp& b) {
+        b.bits = 8;
+        b.compression = 1;
+        b.width = 2000000;
+        b.height = 2000000;  // 12 TB of RGB
+        b.colorsUsed = 2;
+        b.palette = Palette({0, 0, 0, 255, 255, 255});
+        for (int i = 0; i < 400; ++i) b.pixels.insert(b.pixels.end(), {255, 1});
+        b.pixels.insert(b.pixels.end(), {0, 1});
+    });
+    TempDir dir;
+    const std::string path = dir.file("huge.bmp");
+    WriteWholeFile(path, Build(b));
+    ASSERT_LT(ReadWholeFile(path).size(), 1200u);
+    auto lib = LoadImporter("RdBmp.dll");
+    CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
+    ASSERT_TRUE(bitmap.IsValid()) << bitmap.GetErrorCode();
+    EXPECT_FALSE(bitmap.OpenBits());
+    EXPECT_EQ(bitmap.GetErrorCode(), IMP_ERR_DISK);
 }
 
 }  // namespace

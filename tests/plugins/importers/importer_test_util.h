@@ -44,3 +44,11 @@ inline std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
     for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
     return out;
 }
+
+// Bytes standing for an embedded profile: only the data colour space of the header is filled in.
+inline std::vector<std::uint8_t> FakeProfile(const char* space, size_t size = 32) {
+    std::vector<std::uint8_t> out(size);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (size_t i = 0; i < 4 && 16 + i < size; ++i) out[16 + i] = static_cast<std::uint8_t>(space[i]);
+    return out;
+}

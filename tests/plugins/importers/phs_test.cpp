@@ -36,9 +36,10 @@ std::vector<uint8_t> Resource(uint16_t id, const std::vector<uint8_t>& data) {
     return r;
 }
 
-std::vector<uint8_t> Resolution(uint32_t dpi) {
+// displayUnit 2 is centimetres: only how an editor shows the value, which stays pixels per inch.
+std::vector<uint8_t> Resolution(uint32_t dpi, uint16_t displayUnit = 1) {
     std::vector<uint8_t> d;
-    Be32(d, dpi << 16), Be16(d, 1), Be16(d, 1), Be32(d, dpi << 16), Be16(d, 1), Be16(d, 1);
+    Be32(d, dpi << 16), Be16(d, displayUnit), Be16(d, 1), Be32(d, dpi << 16), Be16(d, displayUnit), Be16(d, 1);
     return d;
 }
 
@@ -220,8 +221,8 @@ TEST(EpsImporter, JpegData) {
 
 TEST(EpsImporter, ResolutionAndProfileFromTheResourceBlock) {
     Eps e = Make([](Eps& e) { e.data = Bytes({1, 2, 3, 4, 5, 6}); });
-    const std::vector<uint8_t> icc = Bytes({9, 8, 7, 6, 5});
-    e.resources = Resource(1005, Resolution(300));
+    const std::vector<uint8_t> icc = FakeProfile("RGB ");
+    e.resources = Resource(1005, Resolution(300, 2));
     std::vector<uint8_t> profile = Resource(1039, icc);
     e.resources.insert(e.resources.end(), profile.begin(), profile.end());
     TempDir dir;

@@ -7,6 +7,7 @@
 #include <lcms2.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -38,10 +39,12 @@ void Pack(const int* values, size_t count, uint16_t bps, std::vector<uint8_t>& o
             std::memcpy(b, &v, 2);
             out.insert(out.end(), b, b + 2);
         }
-    } else {
-        out.resize(start + (count + 7) / 8, 0);
-        for (size_t i = 0; i < count; ++i)
-            if (values[i]) out[start + i / 8] |= uint8_t(0x80 >> (i % 8));
+    } else {  // 1, 2 or 4 bits, first sample in the high bits
+        out.resize(start + (count * bps + 7) / 8, 0);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t bit = i * bps;
+            out[start + bit / 8] |= uint8_t((values[i] & ((1 << bps) - 1)) << (8 - bps - bit % 8));
+        }
     }
 }
 
@@ -153,6 +156,12 @@ std::vector<PixelCase> PixelCases() {
          {1, 0}, 0, 3, {250, 128, 7, 1, 2, 3}},
         {"Palette1", With(Spec(1, 1, PHOTOMETRIC_PALETTE), [](TiffSpec& s) { s.colormap = Colormap({9, 8, 7, 6, 5, 4}, 2); }),
          {0, 1}, 0, 3, {9, 8, 7, 6, 5, 4}},
+        {"Grey2", Spec(2, 1, PHOTOMETRIC_MINISBLACK), {3, 1}, 0, 3, {255, 255, 255, 85, 85, 85}},
+        {"Grey4MinIsWhite", Spec(4, 1, PHOTOMETRIC_MINISWHITE), {0, 5}, 0, 3, {255, 255, 255, 170, 170, 170}},
+        {"Palette2", With(Spec(2, 1, PHOTOMETRIC_PALETTE), [](TiffSpec& s) { s.colormap = Colormap({0, 0, 0, 1, 1, 1, 2, 2, 2, 40, 50, 60}, 4); }),
+         {3, 2}, 0, 3, {40, 50, 60, 2, 2, 2}},
+        {"Palette4", With(Spec(4, 1, PHOTOMETRIC_PALETTE), [](TiffSpec& s) { s.colormap = Colormap({1, 2, 3, 250, 128, 7}, 16); }),
+         {1, 0}, 0, 3, {250, 128, 7, 1, 2, 3}},
         {"Cmyk", Spec(8, 4, PHOTOMETRIC_SEPARATED), {0, 64, 128, 255, 1, 2, 3, 4}, 1, 4, {0, 64, 128, 255, 1, 2, 3, 4}},
         {"CmykWithSpotInk", With(Spec(8, 5, PHOTOMETRIC_SEPARATED), [](TiffSpec& s) { s.inkset = INKSET_CMYK; s.inks = 5; }),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
@@ -323,6 +332,172 @@ TEST(TiffImporter, EmbeddedProfileBecomesARegisteredTemporaryFile) {
     CBitimBase none(lib.get(), plain.c_str(), nullptr);
     EXPECT_EQ(none.GetIccProfile(), nullptr);
     EXPECT_TRUE(none.GetIccProfileName().IsEmpty());
+}
+
+TEST(TiffImporter, ProfileOfAnotherColourSpaceThanThePixelsIsDropped) {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    ASSERT_TRUE(cmsSaveProfileToMem(grey, nullptr, &size));
+    std::vector<uint8_t> icc(size);
+    ASSERT_TRUE(cmsSaveProfileToMem(grey, icc.data(), &size));
+    cmsCloseProfile(grey);
+
+    TempDir dir;
+    const std::string path = dir.file("grey.tif");
+    WriteTiff(path, Spec(8, 1, PHOTOMETRIC_MINISBLACK), {1, 2},
+              [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data()); });
+    auto lib = LoadImporter("RdTiff.dll");
+    CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
+    ASSERT_TRUE(bitmap.IsValid());
+    EXPECT_EQ(bitmap.GetBytesPerPixel(), 3);  // grey is delivered as RGB
+    EXPECT_EQ(bitmap.GetIccProfile(), nullptr);
+    EXPECT_TRUE(bitmap.GetIccProfileName().IsEmpty());
+}
+
+// A little-endian TIFF of one 1 x 1 strip whose directory holds the given SHORT or LONG entries (sorted).
+std::string HandMadeTiff(const std::vector<std::pair<uint16_t, uint32_t>>& entries, const std::string& strip) {
+    std::string out("II*\0", 4);
+    auto put16 = [&](uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    put32(8);
+    const uint32_t stripOffset = uint32_t(8 + 2 + (entries.size() + 2) * 12 + 4);
+    std::vector<std::pair<uint16_t, uint32_t>> all = entries;
+    all.push_back({273, stripOffset});
+    all.push_back({279, uint32_t(strip.size())});
+    std::sort(all.begin(), all.end());
+    put16(uint32_t(all.size()));
+    for (const auto& [tag, value] : all) {
+        put16(tag);
+        put16(4);  // LONG
+        put32(1);
+        put32(value);
+    }
+    put32(0);
+    return out + strip;
+}
+
+TEST(TiffImporter, SamplesPerPixelBeyondWhatCanBeDeliveredFailAtOnce) {
+    // 1-bit samples, 65,535 of them per pixel: the open fails before any pixel is unpacked.
+    const std::string bytes = HandMadeTiff({{256, 1}, {257, 1}, {258, 1}, {259, 1}, {262, 1}, {277, 65535}, {278, 1}},
+                                           std::string(8192, '\0'));
+    TempDir dir;
+    const std::string path = dir.file("samples.tif");
+    WriteWholeFile(path, bytes);
+    auto lib = LoadImporter("RdTiff.dll");
+    CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
+    EXPECT_FALSE(bitmap.IsValid());
+    EXPECT_EQ(bitmap.GetErrorCode(), IMP_ERR_UNSUPPORTED);
+}
+
+// Reads every strip with libtiff itself; true when it reports success for all of them.
+bool LibtiffReadsEveryStrip(const std::string& path) {
+    TIFFErrorHandler oldError = TIFFSetErrorHandler(nullptr), oldWarning = TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    bool ok = tif != nullptr;
+    if (tif) {
+        std::vector<uint8_t> buf(static_cast<size_t>(TIFFStripSize(tif)));
+        for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s)
+            ok = ok && TIFFReadEncodedStrip(tif, s, buf.data(), tmsize_t(buf.size())) >= 0;
+        TIFFClose(tif);
+    }
+    TIFFSetErrorHandler(oldError);
+    TIFFSetWarningHandler(oldWarning);
+    return ok;
+}
+
+// The first strip's offset and byte count, and where its byte count is stored in the file.
+struct StripPlace {
+    uint64_t offset = 0, size = 0;
+};
+StripPlace FirstStrip(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    StripPlace place;
+    if (!tif) return place;
+    place.offset = TIFFGetStrileOffset(tif, 0);
+    place.size = TIFFGetStrileByteCount(tif, 0);
+    TIFFClose(tif);
+    return place;
+}
+
+// Damaged pixel data that libtiff decodes with only a message: a fax strip with bad code words and a
+// JPEG strip cut short. Both must fail the decode instead of delivering wrong or grey pixels.
+TEST(TiffImporter, DamagedFaxAndCutJpegFailTheDecode) {
+    TempDir dir;
+    auto lib = LoadImporter("RdTiff.dll");
+    std::vector<int> bilevel;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) bilevel.push_back(((x / 5 + y / 3) & 1) ^ (x * y % 7 == 0));
+
+    const std::string fax = dir.file("fax.tif");
+    TiffSpec f = Spec(1, 1, PHOTOMETRIC_MINISWHITE);
+    f.width = f.height = 64;
+    f.compression = COMPRESSION_CCITTFAX4;
+    WriteTiff(fax, f, bilevel);
+    {
+        CBitimBase intact(lib.get(), fax.c_str(), nullptr);
+        ASSERT_EQ(DecodeAll(intact).size(), 64u * 64u * 3u) << intact.GetErrorCode();
+    }
+    const StripPlace faxStrip = FirstStrip(fax);
+    ASSERT_GT(faxStrip.size, 8u);
+    // One byte of the first strip's code words changed: bad code words, the strip still "decodes".
+    std::string bytes = ReadWholeFile(fax);
+    bytes[faxStrip.offset + 3] = char(0x01);
+    WriteWholeFile(fax, bytes);
+
+    const std::string jpeg = dir.file("jpeg.tif");
+    TiffSpec j = Spec(8, 3, PHOTOMETRIC_YCBCR);
+    j.width = 64;
+    j.height = 16;
+    j.compression = COMPRESSION_JPEG;
+    WriteTiff(jpeg, j, Gradient(64, 16, 3));
+    const StripPlace jpegStrip = FirstStrip(jpeg);
+    ASSERT_GT(jpegStrip.size, 100u);
+    // Cut the strip: its byte count in the directory becomes a third.
+    bytes = ReadWholeFile(jpeg);
+    const uint32_t count = uint32_t(jpegStrip.size), cut = count / 3;
+    const size_t at = bytes.rfind(std::string(reinterpret_cast<const char*>(&count), 4));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at, jpegStrip.offset + jpegStrip.size);  // in the directory, after the data
+    bytes.replace(at, 4, std::string(reinterpret_cast<const char*>(&cut), 4));
+    WriteWholeFile(jpeg, bytes);
+
+    for (const std::string& path : {fax, jpeg}) {
+        ASSERT_TRUE(LibtiffReadsEveryStrip(path)) << path << ": libtiff itself reports success";
+        CBitimBase bitmap(lib.get(), path.c_str(), nullptr);
+        ASSERT_TRUE(bitmap.IsValid()) << path;
+        EXPECT_FALSE(bitmap.OpenBits()) << path;
+        EXPECT_EQ(bitmap.GetErrorCode(), IMP_ERR_READ) << path;
+    }
+}
+
+// The host keeps the rows a decode writes in turn resident: a row of tiles for a tiled file.
+TEST(TiffImporter, TiledFileTellsTheRowsItWritesInTurn) {
+    TempDir dir;
+    auto lib = LoadImporter("RdTiff.dll");
+    const ImpEntryPoints* entries = lib->GetEntryPoints();
+    ASSERT_NE(entries, nullptr);
+    struct Case {
+        uint32_t tile, height, bandRows;
+    } cases[] = {{16, 37, 16}, {32, 20, 20}, {0, 37, 0}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file("band.tif");
+        TiffSpec s = Spec(8, 3, PHOTOMETRIC_RGB);
+        s.width = 40;
+        s.height = c.height;
+        s.tile = c.tile;
+        WriteTiff(path, s, Gradient(s.width, s.height, 3));
+        ImpSource source{};
+        source.size = sizeof(source);
+        source.path = path.c_str();
+        ImpImageInfo info{};
+        info.size = sizeof(info);
+        IMPHANDLE handle = 0;
+        ASSERT_EQ(entries->open(&source, &info, &handle), IMP_OK);
+        EXPECT_EQ(info.bandRows, c.bandRows) << "tile " << c.tile;
+        entries->close(handle);
+    }
 }
 
 TEST(TiffImporter, RefusesWhatItCannotRead) {
