@@ -8,6 +8,7 @@
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd.h"
 #include "queue/app/queue_ids.h"
+#include "queue/app/setup_wizard.h"
 #include "queue/app/queue_dialogs.h"
 #include "queue/job_display.h"
 #include "queue/queue_registry.h"
@@ -91,9 +92,12 @@ CQueueDoc::~CQueueDoc() {
     m_jobQueue.reset();
 }
 
-// The setup wizard's pages are not built yet: a new document ends the program as a cancelled
-// wizard does.
-BOOL CQueueDoc::OnNewDocument() { return FALSE; }
+BOOL CQueueDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument() || !g_registry) return FALSE;
+    QueueSetupInfo info;
+    if (!RunSetupWizard(info, *g_registry, g_ports)) return FALSE;
+    return FinishSetup(info);
+}
 
 BOOL CQueueDoc::FinishSetup(const QueueSetupInfo& info) {
     if (!g_registry || !g_settings) return FALSE;
