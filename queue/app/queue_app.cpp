@@ -61,6 +61,7 @@ BOOL CQueueApp::InitInstance() {
     }
     m_registry = std::make_unique<CQueueRegistry>(IDS_REGISTRY_KEY, kRegistryVersion);
     m_ports = std::make_unique<CPortManager>(CRegistryStore(), m_registry->GetPortsKeyPath());
+    m_ports->SetDialogs(&m_portDialogs);
     if (!InitIniFiles()) return FALSE;
     LoadStdProfileSettings(4);
     CQueueDoc::SetServices(m_registry.get(), m_ports.get(), m_settings.get());

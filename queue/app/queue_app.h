@@ -7,6 +7,7 @@
 #include "platform/ports/port_manager.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/win_app.h"
+#include "queue/app/port_dialogs.h"
 #include "queue/queue_registry.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ private:
     CString m_userIni;
     std::unique_ptr<CQueueRegistry> m_registry;
     std::unique_ptr<CUserSettingsMgr> m_settings;
+    CPortDialogs m_portDialogs;
     std::unique_ptr<CPortManager> m_ports;
     std::unique_ptr<CSingleInstance> m_instance;
 };

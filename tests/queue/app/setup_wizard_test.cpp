@@ -6,11 +6,14 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/modal_script.h"
+#include "queue/app/port_dialogs.h"
 #include "queue/queue_registry.h"
 #include "tests/support/program_bundle.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 #include <filesystem>
 #include <functional>
@@ -27,7 +30,7 @@ protected:
         AfxSetMetrics(std::make_unique<CFixedMetricsService>());
         previous = SetMessageService(&recorder);
         AfxClearModalScripts();
-        ASSERT_EQ(ports.AddPort("Plotter port", {"File", CString(root.file("out.prn")), "", 2000}), ERROR_SUCCESS);
+        ports.SetDialogs(&portDialogs);
         ASSERT_EQ(ports.AddPort("Another", {"File", CString(root.file("other.prn")), "", 2000}), ERROR_SUCCESS);
         ASSERT_EQ(store.CreateKey(registry.GetBaseKey() + "\\Setup"), ERROR_SUCCESS);
         ASSERT_EQ(store.SetString(registry.GetBaseKey() + "\\Setup", "GroupName", "Calderine"), ERROR_SUCCESS);
@@ -55,6 +58,7 @@ protected:
     CRegistryStore store{root.file("registry.txt")};
     CQueueRegistry registry{IDS_REGISTRY_KEY, kRegistryVersion, store};
     CPortManager ports{store, registry.GetPortsKeyPath()};
+    CPortDialogs portDialogs;
     CIniFile settings{root.file("QvUser.ini").c_str()};
     QueueSetupPlaces places;
     CMessageRecorder recorder;
@@ -77,8 +81,22 @@ TEST_F(SetupWizardTest, LocalInstallThenMonitorInstallThenBothRemovals) {
         EXPECT_EQ(Active(w), 4);
         auto* box = w.Page(4).GetDlgItemAs<CComboBox>(1061);
         ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetCount(), 1);
+        // A new port through the add dialog; a host that is no host name is refused first.
+        AfxQueueModalScript([&](CWnd& add) {
+            add.SetDlgItemText(1011, "Plotter port");
+            add.GetDlgItemAs<CComboBox>(1061)->SetCurSel(2);
+            add.SetDlgItemText(1012, "printer;rm -rf:9100");
+            recorder.Expect(7231, IDOK);
+            static_cast<CDialog&>(add).OnOK();
+            add.SetDlgItemText(1012, "127.0.0.1:9100");
+            static_cast<CDialog&>(add).OnOK();
+        });
+        qobject_cast<QPushButton*>(w.Page(4).GetDlgItemWidget(1041))->click();
         EXPECT_EQ(box->GetCount(), 2);
-        box->SetCurSel(box->FindStringExact(-1, "Plotter port"));
+        CString selected;
+        w.Page(4).GetDlgItemText(1061, selected);
+        EXPECT_EQ(selected, "Plotter port");
         w.PressButton(PSBTN_NEXT);
         EXPECT_EQ(Active(w), 5);
         recorder.Expect(7226, IDOK);
@@ -99,6 +117,10 @@ TEST_F(SetupWizardTest, LocalInstallThenMonitorInstallThenBothRemovals) {
     EXPECT_EQ(local.port, "Plotter port");
     EXPECT_EQ(local.name, "Plotter");
     EXPECT_EQ(local.autostart, 1);
+    CPortDefinition port;
+    ASSERT_EQ(ports.ReadPort("Plotter port", port), ERROR_SUCCESS);
+    EXPECT_EQ(port.type, "Tcp");
+    EXPECT_EQ(port.target, "127.0.0.1:9100");
     ASSERT_EQ(InstallQueue(local, places), 0);
 
     // A monitor of an existing folder: the port page is skipped both ways.
@@ -186,6 +208,21 @@ TEST_F(SetupWizardTest, RemovalWithoutQueuesStaysOnTheChoice) {
         EXPECT_EQ(Active(w), 1);
         w.PressButton(PSBTN_CANCEL);
     }));
+}
+
+TEST(PortTargets, HostsAndPathsAreChecked) {
+    const struct {
+        const char* type;
+        const char* target;
+        bool ok;
+    } cases[] = {
+        {"Tcp", "printer.example:9100", true}, {"Tcp", "[::1]:9100", true}, {"Lpr", "printer", true},
+        {"Lpr", "printer:515", true},         {"Tcp", "printer", false},    {"Tcp", "printer:0", false},
+        {"Tcp", "printer:70000", false},      {"Tcp", "a b:9100", false},   {"Tcp", "-x:9100", false},
+        {"Tcp", "$(id):9100", false},         {"Tcp", "[::1", false},       {"File", "/tmp/out.prn", true},
+        {"File", "relative.prn", false},      {"Device", "/dev/usb/lp0", true}, {"File", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckPortTarget(c.type, c.target) == 0, c.ok) << c.type << " " << c.target;
 }
 
 }  // namespace
