@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -249,6 +252,35 @@ TEST_F(QueueViewTest, ALocalQueuePrintsOnTheTimerAndSwitchesOffline) {
     EXPECT_EQ(doc->GetOnlineState(), 0);
     Command(ID_QUEUE_OFFLINE);
     EXPECT_EQ(doc->GetOnlineState(), 1);
+}
+
+TEST_F(QueueViewTest, ClosingWhilePrintingAsksFirst) {
+    // A FIFO nobody reads: the send blocks until its write time-out.
+    const std::string fifo = home.dir().file("out.prn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    spool.Seed({{1, kJobReady, kJobOwnsFile, 1, nullptr, "a.jet", std::string(1 << 20, 'x')}});
+    Open(false);
+    EXPECT_TRUE(doc->SaveModified());
+    timers->Advance(3000);
+    for (int i = 0; i < 100 && doc->GetPrinter()->IsIdle(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(doc->GetPrinter()->IsIdle());
+    recorder.Expect(IDS_ASK_ABORT, IDNO);
+    EXPECT_FALSE(doc->SaveModified());
+    recorder.Expect(IDS_ASK_ABORT, IDYES);
+    EXPECT_TRUE(doc->SaveModified());
+    doc->GetPrinter()->Stop();
+    ::close(reader);
+}
+
+TEST_F(QueueViewTest, PrintThreadErrorsAreShownByTheWindow) {
+    spool.Seed({});
+    Open(false);
+    auto* record = new CQueuePrinterError{"Net", 1225};
+    recorder.ExpectText("Cannot open port \"Net\".\nError 1225\nThe remote computer refused the connection.", IDOK);
+    view->SendMessage(WM_QUEUE_THREAD_ERROR, kErrorOpenPort, LPARAM(record));
+    EXPECT_EQ(recorder.Asked().size(), 1u);
 }
 
 TEST_F(QueueViewTest, AQueueWithoutRegistryEntryIsNotOpened) {
