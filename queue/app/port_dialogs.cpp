@@ -2,6 +2,7 @@
 
 #include "platform/base/message_service.h"
 #include "platform/base/res_format.h"
+#include "platform/ports/serial_channel.h"
 #include "platform/ui/combo_box.h"
 
 #include <cctype>
@@ -18,8 +19,9 @@ constexpr unsigned IDS_BAD_PATH = 7232;
 constexpr unsigned IDS_PORT_NOT_STORED = 7233;
 constexpr unsigned IDS_SELECT_DELETE_PORT = 7234;
 constexpr unsigned IDS_PORT_NOT_DELETED = 7235;
+constexpr unsigned IDS_BAD_LINE = 7236;
 
-const char* const kPortTypes[] = {"File", "Device", "Tcp", "Lpr"};
+const char* const kPortTypes[] = {"File", "Device", "Serial", "Tcp", "Lpr"};
 
 bool IsHostName(const std::string& host) {
     if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
@@ -97,7 +99,8 @@ BOOL CAddPortDlg::OnInitDialog() {
 }
 
 void CAddPortDlg::OnOK() {
-    CString name, type, target, queue;
+    CString name, type, target, queue, line;
+    GetDlgItemText(1014, line);
     GetDlgItemText(1011, name);
     GetDlgItemText(1061, type);
     GetDlgItemText(1012, target);
@@ -116,7 +119,14 @@ void CAddPortDlg::OnOK() {
         if (CWnd* edit = GetDlgItem(1012)) edit->SetFocus();
         return;
     }
+    SerialSettings settings;
+    if (type.CompareNoCase("Serial") == 0 && !ParseSerialSettings(line.str(), settings)) {
+        AfxMessageBox(IDS_BAD_LINE, MB_ICONINFORMATION);
+        if (CWnd* edit = GetDlgItem(1014)) edit->SetFocus();
+        return;
+    }
     CPortDefinition definition;
+    if (type.CompareNoCase("Serial") == 0) definition.serial = line;
     definition.type = type;
     definition.target = target;
     definition.queue = queue;

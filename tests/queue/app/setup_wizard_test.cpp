@@ -85,7 +85,7 @@ TEST_F(SetupWizardTest, LocalInstallThenMonitorInstallThenBothRemovals) {
         // A new port through the add dialog; a host that is no host name is refused first.
         AfxQueueModalScript([&](CWnd& add) {
             add.SetDlgItemText(1011, "Plotter port");
-            add.GetDlgItemAs<CComboBox>(1061)->SetCurSel(2);
+            add.GetDlgItemAs<CComboBox>(1061)->SetCurSel(3);
             add.SetDlgItemText(1012, "printer;rm -rf:9100");
             recorder.Expect(7231, IDOK);
             static_cast<CDialog&>(add).OnOK();
