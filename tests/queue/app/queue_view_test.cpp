@@ -8,6 +8,7 @@
 #include "platform/ports/port_manager.h"
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/timer_service.h"
 #include "platform/ui/win_app.h"
@@ -281,6 +282,42 @@ TEST_F(QueueViewTest, PrintThreadErrorsAreShownByTheWindow) {
     recorder.ExpectText("Cannot open port \"Net\".\nError 1225\nThe remote computer refused the connection.", IDOK);
     view->SendMessage(WM_QUEUE_THREAD_ERROR, kErrorOpenPort, LPARAM(record));
     EXPECT_EQ(recorder.Asked().size(), 1u);
+}
+
+TEST_F(QueueViewTest, TheFrameBarsAndTheirMenu) {
+    auto popups = std::make_unique<CScriptedPopupMenuService>();
+    CScriptedPopupMenuService* menus = popups.get();
+    AfxSetPopupMenuService(std::move(popups));
+    // The main settings file of the installation asks for the standard tool bar.
+    ASSERT_EQ(store.CreateKey(registry.GetBaseKey() + "\\Setup"), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetString(registry.GetBaseKey() + "\\Setup", "InstallDir", home.dir().path().c_str()), ERROR_SUCCESS);
+    WriteWholeFile(home.dir().file("Orva.ini"), "[General]\nFlatBars=0\n");
+    spool.Seed({{1, kJobReady}});
+    Open();
+    EXPECT_FALSE(frame->UsesFlatBar());
+    ASSERT_NE(frame->GetStatusBar().GetSafeHwnd(), nullptr);
+
+    // A right click on the status bar offers the bar toggles.
+    menus->Dismiss();
+    MSG press;
+    press.hwnd = frame->GetStatusBar().GetSafeHwnd();
+    press.message = WM_RBUTTONDOWN;
+    press.pt = CPoint(20, 20);
+    frame->PreTranslateMessage(&press);
+    ASSERT_EQ(menus->Requests().size(), 1u);
+    std::vector<UINT> ids;
+    for (const CMenuItemRecord& item : menus->Requests()[0].items) ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<UINT>{59392, 59393}));
+
+    // The job count and the free space panes.
+    timers->Advance(3000);
+    AfxRunIdle();
+    CString jobs, free;
+    frame->GetStatusBar().GetPaneText(1, jobs);
+    frame->GetStatusBar().GetPaneText(2, free);
+    EXPECT_EQ(jobs, "1 job(s) in the queue");
+    EXPECT_NE(free.Find(" available"), -1);
+    AfxSetPopupMenuService(nullptr);
 }
 
 TEST_F(QueueViewTest, AQueueWithoutRegistryEntryIsNotOpened) {
