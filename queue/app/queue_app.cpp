@@ -8,6 +8,7 @@
 #include "platform/base/res_format.h"
 #include "platform/ui/command_line_info.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/frame_wnd.h"
 #include "queue/app/main_frame.h"
 #include "queue/app/queue_dialogs.h"
 #include "queue/app/queue_doc.h"
@@ -76,8 +77,12 @@ BOOL CQueueApp::InitInstance() {
         name = (cut == std::string::npos ? path : path.substr(cut + 1)).c_str();
     }
     if (!ClaimQueue(name)) return FALSE;
-    if (!ProcessShellCommand(info)) return FALSE;
-    return m_pMainWnd != nullptr;
+    if (!ProcessShellCommand(info) || !m_pMainWnd) return FALSE;
+    // A queue set up by the wizard runs as that queue's one copy from now on.
+    if (name.IsEmpty())
+        if (auto* doc = dynamic_cast<CQueueDoc*>(static_cast<CFrameWnd*>(m_pMainWnd)->GetActiveDocument()))
+            return ClaimQueue(doc->GetQueueName());
+    return TRUE;
 }
 
 int CQueueApp::ExitInstance() {
