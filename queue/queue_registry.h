@@ -16,6 +16,7 @@ public:
     CQueueRegistry(unsigned stringId, const char* version, CRegistryStore store = CRegistryStore());
 
     const CString& GetBaseKey() const { return m_baseKey; }
+    const CRegistryStore& GetStore() const { return m_store; }
     bool GetInstallDir(CString& folder) const;
     bool GetGroupName(CString& name) const;
     // The install folder and "Orva.ini".

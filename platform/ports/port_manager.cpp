@@ -2,6 +2,7 @@
 
 #include "platform/ports/file_channel.h"
 #include "platform/ports/lpr_channel.h"
+#include "platform/ports/serial_channel.h"
 #include "platform/ports/socket_channel.h"
 
 namespace {
@@ -44,6 +45,7 @@ std::unique_ptr<CPortChannel> CPortManager::OpenPort(const char* name) {
         return std::make_unique<CFileChannel>(CFileChannel::Kind::file, target);
     if (port.type.CompareNoCase("Device") == 0)
         return std::make_unique<CFileChannel>(CFileChannel::Kind::device, target);
+    if (port.type.CompareNoCase("Serial") == 0) return std::make_unique<CSerialChannel>(target, port.serial.str());
     if (port.type.CompareNoCase("Tcp") == 0) return std::make_unique<CTcpChannel>(target, port.connectTimeoutMs);
     if (port.type.CompareNoCase("Lpr") == 0)
         return std::make_unique<CLprChannel>(target, port.queue.str(), port.connectTimeoutMs);
@@ -63,6 +65,7 @@ LONG CPortManager::AddPort(const CString& name, const CPortDefinition& port) {
     if (result == ERROR_SUCCESS) result = m_store.SetString(key, "Type", port.type);
     if (result == ERROR_SUCCESS) result = m_store.SetString(key, "Target", port.target);
     if (result == ERROR_SUCCESS) result = m_store.SetString(key, "Queue", port.queue);
+    if (result == ERROR_SUCCESS) result = m_store.SetString(key, "Serial", port.serial);
     if (result == ERROR_SUCCESS) result = m_store.SetDword(key, "ConnectTimeout", port.connectTimeoutMs);
     return result;
 }
@@ -80,6 +83,9 @@ LONG CPortManager::ReadPort(const CString& name, CPortDefinition& port) const {
     port.queue.Empty();
     if (m_store.QueryValue(key, "Queue", &type, &port.queue, nullptr) == ERROR_SUCCESS && type != REG_SZ)
         port.queue.Empty();
+    port.serial.Empty();
+    if (m_store.QueryValue(key, "Serial", &type, &port.serial, nullptr) == ERROR_SUCCESS && type != REG_SZ)
+        port.serial.Empty();
     DWORD timeout = 0;
     if (m_store.QueryValue(key, "ConnectTimeout", &type, nullptr, &timeout) == ERROR_SUCCESS && type == REG_DWORD &&
         timeout > 0)

@@ -16,10 +16,11 @@ public:
 };
 
 struct CPortDefinition {
-    CString type;    // "File", "Device", "Tcp" or "Lpr"
+    CString type;    // "File", "Device", "Serial", "Tcp" or "Lpr"
     CString target;  // a path, or "host:port" ("host" alone: port 515 for LPR)
     CString queue;   // the LPR queue
     DWORD connectTimeoutMs = 10000;
+    CString serial = CString();  // the line settings of a serial port (serial_channel.h)
 };
 
 class CPortManager : public CPortService {

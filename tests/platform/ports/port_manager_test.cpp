@@ -21,7 +21,7 @@ TEST(PortManager, PortsAreRegistryKeysAndOpenAsTheirKind) {
     ASSERT_EQ(ports.AddPort("lp0", {"Device", "/dev/null", "", 10000}), ERROR_SUCCESS);
     ASSERT_EQ(ports.AddPort("Net", {"Tcp", "127.0.0.1:9100", "", 10000}), ERROR_SUCCESS);
     ASSERT_EQ(ports.AddPort("Lpr", {"Lpr", "127.0.0.1", "raw", 3000}), ERROR_SUCCESS);
-    ASSERT_EQ(ports.AddPort("Odd", {"Serial", "/dev/ttyS0", "", 10000}), ERROR_SUCCESS);
+    ASSERT_EQ(ports.AddPort("Odd", {"Parallel", "/dev/lp0", "", 10000}), ERROR_SUCCESS);
 
     std::vector<CString> names;
     auto list = ports.CreateNameList();
