@@ -11,6 +11,8 @@
 #include <vector>
 
 class CJobPrintRec;
+class CJobTagFile;
+struct CTag;
 class CTile;
 class CTileGroup;
 class CTileGrid;
@@ -62,6 +64,10 @@ public:
     // Every sheet in order on the cut run; stops at the first failure.
     int CutSheets(ISheetCutter* cutter, CProgress* progress);
 
+    // The layout's chunks in a job file; 0 on failure (the file's error set).
+    int Save(CJobTagFile& file) const;
+    int Load(CJobTagFile& file);
+
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
     double GetResolution() const { return m_resolution; }
@@ -86,6 +92,7 @@ private:
     // The tile for grid tile t of group, with supplements for the poster edges it lies on.
     void PlaceTile(CTileGroup* group, const CTile& t, CSize margins);
     void MakePoster(std::unique_ptr<CPlacedImg> placed);
+    int LoadOlder(CJobTagFile& file, const CTag& tag);
     void Pend(CPlacedImg* placed);
     // Ownership of placed when it is pending, else null.
     std::unique_ptr<CPlacedImg> Unpend(CPlacedImg* placed);
