@@ -4,15 +4,18 @@
 #include "engine/job_device.h"
 #include "engine/job_print_log.h"
 #include "engine/job_print_rec.h"
+#include "engine/job_tag_file.h"
 #include "engine/scale_length.h"
 #include "engine/tile_grid.h"
 #include "engine/tile_group.h"
+#include "platform/base/config_folder.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/progress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -318,12 +321,27 @@ int CJobLayout::PrintCopies(IJobDevice* device, CImpLibMgr* importerManager, CPr
         log->OpenPrintLog(IniFile.GetString(IniQvPrintLog));
         log->LogJobStart(*this);
     }
+    SaveJobCopy();
     const int result = PrintAllSheets(device, importerManager, progress, copies);
     if (log) {
         log->LogJobEnd(result == 0);
         log->ClosePrintLog();
     }
     return result;
+}
+
+void CJobLayout::SaveJobCopy() const {
+    const CString folder = GetConfigFolder();
+    if (folder.IsEmpty())
+        return;
+    const CString path = folder + "/" + JOB_COPY_NAME;
+    std::remove(path);
+    // Written beside and renamed over the copy, so that a link of that name is replaced, never followed.
+    CJobTagFile file(CTagFile::modeAtomic);
+    if (!file.OpenForSave(path))
+        return;
+    Save(file);
+    file.Close();
 }
 
 int CJobLayout::PrintAllSheets(IJobDevice* device, CImpLibMgr* importerManager, CProgress* progress, int copies) {

@@ -20,6 +20,9 @@ class IJobDevice;
 
 class CJobLayout {
 public:
+    // The copy of the job written in the configuration folder before every print.
+    static constexpr const char* JOB_COPY_NAME = "$$$.qvj";
+
     // One empty sheet, which is current; default marks; no print record.
     CJobLayout(int32_t sheetWidth, int32_t sheetHeight, double resolution);
     // The other layout's images laid out anew on sheets of size s; images that no longer fit become
@@ -92,6 +95,8 @@ private:
     // The tile for grid tile t of group, with supplements for the poster edges it lies on.
     void PlaceTile(CTileGroup* group, const CTile& t, CSize margins);
     void MakePoster(std::unique_ptr<CPlacedImg> placed);
+    // A failure does not stop the print.
+    void SaveJobCopy() const;
     int LoadOlder(CJobTagFile& file, const CTag& tag);
     void Pend(CPlacedImg* placed);
     // Ownership of placed when it is pending, else null.

@@ -2,13 +2,16 @@
 #include "engine/job_layout.h"
 #include "engine/job_print_log.h"
 #include "engine/job_print_rec.h"
+#include "engine/job_tag_file.h"
 #include "engine/sheet_print_list.h"
 #include "engine/tile_grid.h"
 #include "engine/tile_group.h"
 #include "tests/engine/placed_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +117,7 @@ protected:
         return n;
     }
 
+    ScopedConfigHome home;
     RecordingPrintRun run;
     RecordingLog log;
     RecordingCutRun cutRun;
@@ -282,9 +286,11 @@ TEST_F(JobLayoutTest, PrintRunsCopiesOverSheetsWithLogAndCuts) {
     FakeJobDevice device;
     NoMarksCutter cutter;
 
+    const std::string copy = home.dir().file(CJobLayout::JOB_COPY_NAME);
     EXPECT_EQ(layout.PrintSheets(&device, nullptr, nullptr, 0), 1);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(layout.GetPrintRecord(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(copy));
 
     EXPECT_EQ(layout.PrintSheets(&device, nullptr, nullptr, 2), 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"open", "start 2", "print 1x1", "print 1x1", "print 1x1",
@@ -292,6 +298,8 @@ TEST_F(JobLayoutTest, PrintRunsCopiesOverSheetsWithLogAndCuts) {
     ASSERT_NE(layout.GetPrintRecord(), nullptr);
     EXPECT_EQ(layout.GetPrintRecord()->ditherMethod, "Diffusion");
     EXPECT_EQ(layout.IsModified(), 1);
+    // These test images cannot be saved: the job copy fails and the print goes on.
+    EXPECT_FALSE(std::filesystem::exists(copy));
 
     // The device makes the copies; the record still says how many.
     g_calls.clear();
@@ -321,6 +329,27 @@ TEST_F(JobLayoutTest, PrintRunsCopiesOverSheetsWithLogAndCuts) {
         std::vector<std::string> middle(g_calls.begin() + 2, g_calls.end() - 1);
         EXPECT_EQ(middle, c.calls) << "mode " << c.mode << " fail " << c.failAt;
     }
+}
+
+TEST_F(JobLayoutTest, PrintWritesAJobCopyFirst) {
+    CJobLayout layout(100, 100, 100);
+    layout.SetName("copied");
+    layout.AddSheet();
+    const std::string copy = home.dir().file(CJobLayout::JOB_COPY_NAME);
+    std::filesystem::create_symlink(home.dir().file("elsewhere"), copy);
+    FakeJobDevice device;
+    ASSERT_EQ(layout.PrintSheets(&device, nullptr, nullptr, 1), 1);
+    // The link is replaced by the copy, not followed.
+    EXPECT_FALSE(std::filesystem::is_symlink(copy));
+    EXPECT_FALSE(std::filesystem::exists(home.dir().file("elsewhere")));
+    CJobTagFile file;
+    ASSERT_TRUE(file.OpenForLoad(copy.c_str(), nullptr));
+    CJobLayout loaded(1, 1, 1);
+    ASSERT_NE(loaded.Load(file), 0) << file.Error();
+    EXPECT_EQ(loaded.GetName(), "copied");
+    EXPECT_EQ(loaded.GetSheetCount(), 2);
+    ASSERT_NE(loaded.GetPrintRecord(), nullptr);
+    EXPECT_EQ(loaded.GetPrintRecord()->copies, 1);
 }
 
 TEST_F(JobLayoutTest, CutSheetsStopsWithoutACutRun) {
