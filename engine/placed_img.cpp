@@ -57,6 +57,15 @@ CPlacedImg::~CPlacedImg() {
     m_image.reset();
 }
 
+void CPlacedImg::SetTile(CTileGroup* group, int index) {
+    if (m_tileGroup && m_tileGroup->Release() == 0)
+        delete m_tileGroup;
+    m_tileGroup = group;
+    m_tileIndex = index;
+    if (group)
+        group->AddRef();
+}
+
 void CPlacedImg::SetImage(std::unique_ptr<CAbstImg> image) { m_image = std::move(image); }
 
 CSize CPlacedImg::GetImageSize() const {

@@ -90,6 +90,8 @@ public:
     CTileGroup* GetTileGroup() const { return m_tileGroup; }
     bool IsTile() const { return m_tileGroup != nullptr; }
     int GetTileIndex() const { return m_tileIndex; }
+    // For the job file reader: this image becomes tile index of group, which counts it.
+    void SetTile(CTileGroup* group, int index);
     CImgSupplList* GetSupplements() const { return m_supplements.get(); }
     // Takes the list and makes this image the owner of its supplements.
     void SetSupplements(std::unique_ptr<CImgSupplList> supplements);

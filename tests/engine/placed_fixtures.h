@@ -60,6 +60,13 @@ public:
     int GetRotation() const override { return m_rotation; }
     void Scale(double f) override { m_scale *= f; }
 
+    // For images read back from a file.
+    void Reset(CSize source, const CString& name) {
+        m_source = source;
+        m_sourceName = name;
+    }
+    bool IsCropped() const { return m_cropped; }
+
     static int s_live;
 
 private:
