@@ -31,14 +31,3 @@ public:
     virtual void GetDriverSettings(uint8_t* block) = 0;
 };
 
-// Cuts a sheet on the device's cutter. The output layer implements it and registers it at start-up.
-class ISheetCutRun {
-public:
-    virtual ~ISheetCutRun() = default;
-    // 1 on success.
-    virtual int CutSheet(CSheet& sheet, ISheetCutter& cutter, CProgress* progress) = 0;
-
-    // The process-wide cut run; null unregisters it.
-    static void SetCutRun(ISheetCutRun* run);
-    static ISheetCutRun* GetCutRun();
-};

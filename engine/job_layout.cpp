@@ -21,7 +21,6 @@
 namespace {
 
 IJobPrintLog* g_printLog = nullptr;
-ISheetCutRun* g_cutRun = nullptr;
 
 int TurnedRotation(const CPlacedImg& source) {
     const int r = source.GetImage() ? source.GetImage()->GetRotation() : 0;
@@ -57,8 +56,6 @@ CSize LeftTopMargins(const CPlacedImg& placed) {
 
 void IJobPrintLog::SetPrintLog(IJobPrintLog* log) { g_printLog = log; }
 IJobPrintLog* IJobPrintLog::GetPrintLog() { return g_printLog; }
-void ISheetCutRun::SetCutRun(ISheetCutRun* run) { g_cutRun = run; }
-ISheetCutRun* ISheetCutRun::GetCutRun() { return g_cutRun; }
 
 CJobLayout::CJobLayout(int32_t sheetWidth, int32_t sheetHeight, double resolution)
     : m_resolution(resolution), m_sheetWidth(sheetWidth), m_sheetHeight(sheetHeight) {
@@ -347,8 +344,7 @@ void CJobLayout::SaveJobCopy() const {
 int CJobLayout::PrintAllSheets(IJobDevice* device, CImpLibMgr* importerManager, CProgress* progress, int copies) {
     ISheetCutter* cutter = device->GetSheetCutter();
     const int mode = cutter ? device->GetCutMode() : 0;
-    ISheetCutRun* cutRun = ISheetCutRun::GetCutRun();
-    const auto cut = [&](CSheet& sheet) { return cutRun && cutRun->CutSheet(sheet, *cutter, progress); };
+    const auto cut = [&](CSheet& sheet) { return cutter->CutSheet(sheet, progress) != 0; };
     if (progress)
         progress->SetStep(1, copies);
     for (int k = 1; k <= copies; ++k) {
@@ -367,11 +363,10 @@ int CJobLayout::PrintAllSheets(IJobDevice* device, CImpLibMgr* importerManager, 
 }
 
 int CJobLayout::CutSheets(ISheetCutter* cutter, CProgress* progress) {
-    ISheetCutRun* cutRun = ISheetCutRun::GetCutRun();
-    if (!cutRun || !cutter)
+    if (!cutter)
         return 0;
     for (const auto& sheet : m_sheets)
-        if (!cutRun->CutSheet(*sheet, *cutter, progress))
+        if (!cutter->CutSheet(*sheet, progress))
             return 0;
     return 1;
 }

@@ -40,14 +40,6 @@ public:
     void LogJobEnd(int aborted) override { g_calls.push_back("end " + std::to_string(aborted)); }
 };
 
-class RecordingCutRun : public ISheetCutRun {
-public:
-    int CutSheet(CSheet& sheet, ISheetCutter&, CProgress*) override {
-        g_calls.push_back("cut " + std::to_string(sheet.GetCount()));
-        return 1;
-    }
-};
-
 class NoMarksCutter : public ISheetCutter {
 public:
     int GetMarkMode() override { return 0; }
@@ -56,6 +48,11 @@ public:
     int GetMarginTop() override { return 0; }
     int GetMarginBottom() override { return 0; }
     std::unique_ptr<CPlacedImg> CreateMarkImage(CImpLibMgr*, double) override { return nullptr; }
+    int CutSheet(CSheet& sheet, CProgress*) override {
+        g_calls.push_back("cut " + std::to_string(sheet.GetCount()));
+        return cuts;
+    }
+    int cuts = 1;
 };
 
 class FakeJobDevice : public IJobDevice {
@@ -88,12 +85,10 @@ protected:
         g_calls.clear();
         CSheetPrintList::SetPrintRun(&run);
         IJobPrintLog::SetPrintLog(&log);
-        ISheetCutRun::SetCutRun(&cutRun);
     }
     void TearDown() override {
         CSheetPrintList::SetPrintRun(nullptr);
         IJobPrintLog::SetPrintLog(nullptr);
-        ISheetCutRun::SetCutRun(nullptr);
         EXPECT_EQ(CountedImg::s_live, 0);
     }
     // Marks off, so that images have no margins or supplements.
@@ -120,7 +115,6 @@ protected:
     ScopedConfigHome home;
     RecordingPrintRun run;
     RecordingLog log;
-    RecordingCutRun cutRun;
 };
 
 TEST_F(JobLayoutTest, ImagesThatDoNotFitStayPendingUntilPlaced) {
@@ -352,14 +346,17 @@ TEST_F(JobLayoutTest, PrintWritesAJobCopyFirst) {
     EXPECT_EQ(loaded.GetPrintRecord()->copies, 1);
 }
 
-TEST_F(JobLayoutTest, CutSheetsStopsWithoutACutRun) {
+TEST_F(JobLayoutTest, CutSheetsStopsAtTheFirstFailedCutAndWithoutCutter) {
     CJobLayout layout(100, 100, 100);
     NoMarksCutter cutter;
     layout.AddSheet();
     EXPECT_EQ(layout.CutSheets(&cutter, nullptr), 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"cut 0", "cut 0"}));
-    ISheetCutRun::SetCutRun(nullptr);
+    g_calls.clear();
+    cutter.cuts = 0;
     EXPECT_EQ(layout.CutSheets(&cutter, nullptr), 0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"cut 0"}));
+    EXPECT_EQ(layout.CutSheets(nullptr, nullptr), 0);
 }
 
 }  // namespace
