@@ -1,6 +1,6 @@
 #include "output/print_log.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <string>
 
 #include "engine/abst_img.h"
@@ -81,8 +81,10 @@ void CPrintLog::WriteInt(const char* key, int kind, std::int64_t value) {
 }
 
 void CPrintLog::WriteDouble(const char* key, int kind, double value) {
+    // Locale-independent %.10g.
     char text[40];
-    std::snprintf(text, sizeof text, "%.10g", value);
+    const auto end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 10).ptr;
+    *end = '\0';
     WriteText(key, kind, text);
 }
 

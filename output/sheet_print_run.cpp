@@ -260,16 +260,19 @@ int CSheetPrintRun::PrintSheetCopies(CSheetPrintList& list, IPrintRunDevice& dev
         PutResume(IniPlMirror, device.GetMirror());
         PutResume(IniPlSharpen, device.GetSharpen());
         PutResume(IniPlCopies, copies);
-        result = PrintSheetRows(list, device, progress, startRow, 0);
+        // The ink of the last copy is counted once the device has sent its remaining rows.
+        result = SweepCopy(list, device, progress, startRow, 0);
         int offset = height - startRow;
         for (int k = 1; result == 1 && k < copies; ++k) {
+            LogInk(device);
             if (progress) progress->SetStep(k + 1, 0);
             PutResume(IniPlCopies, copies - k);
-            result = PrintSheetRows(list, device, progress, 0, offset);
+            result = SweepCopy(list, device, progress, 0, offset);
             offset += height;
         }
         if (result == 1) PutResume(IniPlCopies, 0);
         result = device.FinishOutput() && result;
+        LogInk(device);
     }
 
     for (CPlacedImg* placed : images) placed->GetImage()->SetMemoryBudget(nullptr, nullptr);
@@ -279,16 +282,24 @@ int CSheetPrintRun::PrintSheetCopies(CSheetPrintList& list, IPrintRunDevice& dev
 
 int CSheetPrintRun::PrintSheetRows(CSheetPrintList& list, IPrintRunDevice& device, CProgress* progress, int startRow,
                                    int rowOffset) {
+    const int result = SweepCopy(list, device, progress, startRow, rowOffset);
+    LogInk(device);
+    return result;
+}
+
+int CSheetPrintRun::SweepCopy(CSheetPrintList& list, IPrintRunDevice& device, CProgress* progress, int startRow,
+                              int rowOffset) {
     if (progress) progress->Start(0);
-    CPrintLog& log = Log();
-    CRowSweep sweep(list, device, log, startRow, rowOffset);
+    CRowSweep sweep(list, device, Log(), startRow, rowOffset);
     sweep.CreateWriters(progress);
     sweep.Run([&](int row) { PutResume(IniPlStartRow, row); });
     sweep.DestroyWriters();
     if (progress) progress->End();
-
-    log.LogConsumedLength(std::uint32_t(sweep.GetRowsSent()));
-    int totals[7] = {};
-    if (device.GetInkTotals(totals)) log.LogInkTotals(totals);
+    Log().LogConsumedLength(std::uint32_t(sweep.GetRowsSent()));
     return sweep.GetResult();
+}
+
+void CSheetPrintRun::LogInk(IPrintRunDevice& device) {
+    int totals[7] = {};
+    if (device.GetInkTotals(totals)) Log().LogInkTotals(totals);
 }

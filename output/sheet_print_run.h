@@ -32,6 +32,9 @@ public:
     static void Register();
 
 private:
+    // A copy's sweep and its consumed length, without the ink totals.
+    int SweepCopy(CSheetPrintList& list, IPrintRunDevice& device, CProgress* progress, int startRow, int rowOffset);
+    void LogInk(IPrintRunDevice& device);
     int StartOutput(CSheetPrintList& list, IPrintRunDevice& device, int width);
     void PutResume(const _INIENTRY& entry, int value);
     CPrintLog& Log();
