@@ -159,9 +159,11 @@ int main(int argc, char** argv) {
     GetAppSettings().SetUserSettings(&user);
     GetAppSettings().SetBasePath(base.c_str());
     const std::string printerProfile = base + "/Printer/cmyk.icc";
-    const std::string srgb = dir.file("srgb.icc");
+    // The source is taken as sRGB, as the reference takes it.
+    const std::string srgb = base + "/InputRgb/srgb.icc";
     WriteCmykPrinterProfile(printerProfile);
     WriteSrgbProfile(srgb);
+    GetAppSettings().SetInputRgbProfile(srgb.c_str());
 
     const double reference = ReferenceSeconds(source, srgb, printerProfile);
     std::printf("lcms2 alone, one thread: %.2f s\n", reference);
