@@ -1,8 +1,15 @@
 #include "output/jet_sheet_device.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "colormgmt/printer_profile.h"
+#include "output/dither_list.h"
 #include "output/image_row_writer.h"
 #include "output/jet_device.h"
+#include "platform/base/device_env.h"
+#include "platform/base/ini_entries.h"
 
 namespace {
 
@@ -38,6 +45,41 @@ int SingleInkOf(int colorModel) {
 void CJetSheetDevice::SetMarginLeft(int length) { m_device.SetMarginLeft(length); }
 void CJetSheetDevice::SetMarginTop(int length) { m_device.SetMarginTop(length); }
 void CJetSheetDevice::SetMarginBottom(int length) { m_device.SetMarginBottom(length); }
+int CJetSheetDevice::GetCutMode() { return m_device.GetCutMode(); }
+int CJetSheetDevice::CanMakeCopies() { return m_device.CanMakeCopies(); }
+void CJetSheetDevice::SetCopies(int copies) { m_device.SetCopies(copies); }
+int CJetSheetDevice::GetMirror() { return m_device.GetMirror(); }
+int CJetSheetDevice::GetSharpen() { return m_device.GetSharpen(); }
+CString CJetSheetDevice::GetPrintEnvironment() { return m_device.GetEnvironment()->GetSectionName(); }
+int CJetSheetDevice::GetColorLimit() { return m_device.GetEnvironment()->GetInt(PrEnv_ColorLimit); }
+CString CJetSheetDevice::GetDitherMethod() { return m_device.GetDitherMethodName(); }
+
+CString CJetSheetDevice::GetDitherSettings(const CString& method) {
+    const CDitherList list(m_device.GetEnvironment()->GetString(PrEnv_DitherList));
+    const std::vector<CString>& names = list.GetNames();
+    const auto found = std::find(names.begin(), names.end(), method);
+    if (found == names.end()) return CString();
+    const int index = int(found - names.begin());
+    const CString parameters = list.GetParameters(index);
+    return parameters.IsEmpty() ? list.GetLibrary(index) : list.GetLibrary(index) + "," + parameters;
+}
+
+CString CJetSheetDevice::GetDensityFile() { return m_device.GetDensityPath(); }
+CString CJetSheetDevice::GetPrinterProfile() { return m_device.GetPrinterProfilePath(); }
+
+uint32_t CJetSheetDevice::GetDriverSettingsSize() {
+    const int size = m_device.GetDriverSettingsSize();
+    return size >= 4 ? uint32_t(size) : 0;
+}
+
+void CJetSheetDevice::GetDriverSettings(uint8_t* block) {
+    const uint32_t size = GetDriverSettingsSize();
+    if (!block || size == 0) return;
+    std::fill(block, block + size, uint8_t(0));
+    std::memcpy(block, &size, sizeof size);
+    m_device.GetDriverSettings(block);
+}
+
 void CJetSheetDevice::SetPrintSize(int width, int length) { m_device.SetPrintSize(width, length); }
 int CJetSheetDevice::StartOutput(int width) { return m_device.StartOutput(width); }
 int CJetSheetDevice::TakeError() { return m_device.TakeError(); }

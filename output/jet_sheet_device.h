@@ -1,14 +1,14 @@
-// CJetSheetDevice: a printer device as the sheets print on it: the engine's sheet device (cutter and
-// margins) and the print run's device (output, flags, profile and one row writer per image) over a
-// CJetDevice, which outlives it.
+// CJetSheetDevice: a printer device as jobs and sheets print on it: the engine's job device (cutter,
+// margins, copies and the settings a print record keeps) and the print run's device (output, flags,
+// profile and one row writer per image) over a CJetDevice, which outlives it.
 #pragma once
 
-#include "engine/sheet_print_run.h"
+#include "engine/job_device.h"
 #include "output/print_run_device.h"
 
 class CJetDevice;
 
-class CJetSheetDevice : public ISheetDevice, public IPrintRunDevice {
+class CJetSheetDevice : public IJobDevice, public IPrintRunDevice {
 public:
     explicit CJetSheetDevice(CJetDevice& device) : m_device(device) {}
 
@@ -17,6 +17,20 @@ public:
     void SetMarginLeft(int length) override;
     void SetMarginTop(int length) override;
     void SetMarginBottom(int length) override;
+
+    int GetCutMode() override;
+    int CanMakeCopies() override;
+    void SetCopies(int copies) override;
+    int GetMirror() override;
+    int GetSharpen() override;
+    CString GetPrintEnvironment() override;
+    int GetColorLimit() override;
+    CString GetDitherMethod() override;
+    CString GetDitherSettings(const CString& method) override;
+    CString GetDensityFile() override;
+    CString GetPrinterProfile() override;
+    uint32_t GetDriverSettingsSize() override;
+    void GetDriverSettings(uint8_t* block) override;
 
     void SetPrintSize(int width, int length) override;
     int StartOutput(int width) override;

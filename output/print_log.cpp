@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/abst_img.h"
+#include "engine/job_layout.h"
+#include "engine/job_print_rec.h"
 #include "engine/placed_img.h"
 #include "platform/base/mfx_string.h"
 
@@ -108,6 +110,22 @@ void CPrintLog::LogJobStart(const CPrintLogJob& job) {
     WriteInt("InkLimit      ", KIND_INT, job.inkLimit);
     WriteText("Density       ", KIND_FILE, job.density);
     WriteText("PrinterProfile", KIND_FILE, job.printerProfile);
+}
+
+void CPrintLog::LogJobStart(const CJobLayout& layout) {
+    CPrintLogJob job;
+    if (const CJobPrintRec* record = layout.GetPrintRecord()) {
+        job.printer = record->printEnvironment;
+        job.halftone = record->ditherMethod;
+        job.copies = record->copies;
+        job.mirror = record->mirror;
+        job.sharpen = record->sharpen;
+        job.inkLimit = record->colourLimit;
+        job.density = record->densityFile;
+        job.printerProfile = record->printerProfile;
+    }
+    job.resolution = layout.GetResolution();
+    LogJobStart(job);
 }
 
 void CPrintLog::LogRipStart(const char* documentPath) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/job_print_log.h"
 #include "platform/base/cstring.h"
 
 class CPlacedImg;
@@ -23,19 +24,22 @@ struct CPrintLogJob {
     double resolution = 0.0;
 };
 
-class CPrintLog {
+class CPrintLog : public IJobPrintLog {
 public:
     using Clock = std::time_t (*)(std::time_t*);
 
     CPrintLog() = default;
-    ~CPrintLog();
+    ~CPrintLog() override;
     CPrintLog(const CPrintLog&) = delete;
     CPrintLog& operator=(const CPrintLog&) = delete;
 
     // Non-zero when logging: an empty path or a file that does not open switches logging off. A new,
     // empty file gets the header line.
     int OpenPrintLog(const char* path);
-    void ClosePrintLog();
+    void ClosePrintLog() override;
+    // The job's calls: the settings of the layout's print record and its resolution.
+    void OpenPrintLog(const CString& path) override { OpenPrintLog(path.c_str()); }
+    void LogJobStart(const CJobLayout& layout) override;
     bool IsOpen() const { return m_file != nullptr; }
 
     void LogJobStart(const CPrintLogJob& job);
@@ -44,7 +48,7 @@ public:
     void LogPrintedImage(const CPlacedImg& placed);
     void LogConsumedLength(std::uint32_t rows);
     void LogInkTotals(const int totals[7]);
-    void LogJobEnd(int aborted);
+    void LogJobEnd(int aborted) override;
 
     double GetResolution() const { return m_resolution; }
     void SetClock(Clock clock) { m_clock = clock ? clock : &std::time; }

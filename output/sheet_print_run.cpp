@@ -189,6 +189,7 @@ void CRowSweep::Run(PutRow putRow) {
 void CSheetPrintRun::Register() {
     static CSheetPrintRun run;
     CSheetPrintList::SetPrintRun(&run);
+    IJobPrintLog::SetPrintLog(&PrintLog);
 }
 
 CPrintLog& CSheetPrintRun::Log() { return m_log ? *m_log : PrintLog; }

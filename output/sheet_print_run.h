@@ -28,7 +28,7 @@ public:
     int PrintSheetRows(CSheetPrintList& list, IPrintRunDevice& device, CProgress* progress, int startRow,
                        int rowOffset);
 
-    // Registers a process-wide run with CSheetPrintList.
+    // Registers a process-wide run with CSheetPrintList and the print log with the job layout.
     static void Register();
 
 private:

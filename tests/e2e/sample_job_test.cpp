@@ -154,7 +154,7 @@ TEST_F(SampleJobTest, InkWhereTheImageAndTheMarksAreAndNoneElsewhere) {
 TEST_F(SampleJobTest, PrintLogListsTheJobItsImagesAndTheInkOfEachSheet) {
     ASSERT_EQ(s_status, 0);
     EXPECT_EQ(s_log.rfind("CalderineLogFile \tInfo \t", 0), 0u);
-    EXPECT_EQ(Values(s_log, "Printer "), std::vector<std::string>{"Sample TIFF printer"});
+    EXPECT_EQ(Values(s_log, "Printer "), std::vector<std::string>{"SamplePrinter"});
     EXPECT_EQ(Values(s_log, "Halftone "), std::vector<std::string>{"Diffusion"});
     const std::vector<std::string> names = Values(s_log, "ImgName ");
     ASSERT_EQ(names.size(), 2u);

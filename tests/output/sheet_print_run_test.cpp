@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,8 @@ struct FailureCase {
     int logged;       // images in the print log
     const char* call; // the callback's call
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintRunFailures : public PrintRunTest, public ::testing::WithParamInterface<FailureCase> {};
 

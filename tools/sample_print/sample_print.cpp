@@ -13,11 +13,12 @@
 
 #include "colormgmt/app_settings.h"
 #include "engine/attr_bitim.h"
+#include "engine/job_layout.h"
+#include "engine/job_print_rec.h"
 #include "engine/placed_img.h"
 #include "engine/print_marks.h"
 #include "engine/sheet.h"
 #include "engine/tile_grid.h"
-#include "engine/tile_group.h"
 #include "output/jet_device.h"
 #include "output/jet_sheet_device.h"
 #include "output/print_log.h"
@@ -84,13 +85,13 @@ private:
         m_env->GetSettings()->PutString(kPrinter, key, value.c_str());
     }
     std::unique_ptr<CPlacedImg> MakePoster(double resolution, CImpLib* importer);
-    bool BuildSheets(double resolution, CImpLib* importer);
+    bool BuildLayout(double resolution, CImpLib* importer);
     bool PrintSheet(CSheet& sheet, int number);
 
     fs::path m_folder;
     std::unique_ptr<CUserSettingsMgr> m_user;
     std::unique_ptr<CDeviceEnv> m_env;
-    std::vector<std::unique_ptr<CSheet>> m_sheets;
+    std::unique_ptr<CJobLayout> m_layout;
 };
 
 bool SampleJob::Configure() {
@@ -128,27 +129,21 @@ std::unique_ptr<CPlacedImg> SampleJob::MakePoster(double resolution, CImpLib* im
     return std::make_unique<CPlacedImg>(std::move(image), nullptr);
 }
 
-bool SampleJob::BuildSheets(double resolution, CImpLib* importer) {
+// Sheets as wide as one tile with its marks: the layout puts the second tile on a second sheet.
+bool SampleJob::BuildLayout(double resolution, CImpLib* importer) {
     std::unique_ptr<CPlacedImg> source = MakePoster(resolution, importer);
     if (!source) return false;
     CSize size;
     source->GetImage()->GetSize(&size);
-    auto grid = std::make_unique<CTileGrid>(size.cx, size.cy, (size.cx + 1) / 2, 0);
-    auto* group = new CTileGroup(std::move(source), std::move(grid));
+    const int tileWidth = (size.cx + 1) / 2;
     CPrintMarks marks;
     marks.Recalc();
-    for (int i = 0; i < group->GetGrid()->GetTileCount(); ++i) {
-        const CTile* t = group->GetGrid()->GetTile(i);
-        auto* tile = new CPlacedImg(group, CRect(t->left, t->top, t->right, t->bottom), t->m_index, nullptr);
-        tile->CreateSupplements(marks, nullptr);
-        tile->SetMargins(CSize(marks.marginX, marks.marginY));
-        const CRect outer = tile->GetOuter();
-        tile->Offset(-outer.left, -outer.top);
-        auto sheet = std::make_unique<CSheet>(resolution, tile->GetOuter().Width(), tile->GetOuter().Height());
-        sheet->AddTail(tile);
-        m_sheets.push_back(std::move(sheet));
-    }
-    return !m_sheets.empty();
+    m_layout = std::make_unique<CJobLayout>(tileWidth + 2 * marks.marginX, size.cy + 2 * marks.marginY, resolution);
+    m_layout->SetName("sample");
+    m_layout->GetMarks() = marks;
+    auto grid = std::make_unique<CTileGrid>(size.cx, size.cy, tileWidth, 0);
+    if (!m_layout->PlaceTiles(std::move(source), std::move(grid), CSize(marks.marginX, marks.marginY))) return false;
+    return m_layout->GetSheetCount() == 2;
 }
 
 bool SampleJob::PrintSheet(CSheet& sheet, int number) {
@@ -183,26 +178,23 @@ int SampleJob::Run() {
     const double resolution = probe.GetResolution();
     std::uint16_t status = 260;
     CImpLib importer(nullptr, &status, "RdTiff.dll");
-    if (!status || !BuildSheets(resolution, &importer)) {
+    if (!status || !BuildLayout(resolution, &importer)) {
         std::fprintf(stderr, "sample_print: cannot read the sample image\n");
         return 1;
     }
 
+    // One output file per sheet: each sheet is its own device job, the log and the print record span
+    // the whole job.
+    CJetSheetDevice probeDevice(probe);
+    m_layout->SetPrintRecord(std::make_unique<CJobPrintRec>(&probeDevice, 1));
     PrintLog.OpenPrintLog(m_user->GetString(IniQvPrintLog));
-    CPrintLogJob job;
-    job.printer = probe.GetFriendlyName();
-    job.halftone = probe.GetDitherMethodName();
-    job.inkLimit = probe.GetColourLimit();
-    job.density = probe.GetDensityPath();
-    job.printerProfile = probe.GetPrinterProfilePath();
-    job.resolution = resolution;
-    PrintLog.LogJobStart(job);
+    PrintLog.LogJobStart(*m_layout);
     bool ok = true;
-    for (size_t i = 0; i < m_sheets.size() && ok; ++i) ok = PrintSheet(*m_sheets[i], int(i + 1));
+    for (int i = 0; i < m_layout->GetSheetCount() && ok; ++i) ok = PrintSheet(*m_layout->GetSheet(i), i + 1);
     PrintLog.LogJobEnd(ok ? 0 : 1);
     PrintLog.ClosePrintLog();
     std::printf("%s\n", (m_folder / "print.log").c_str());
-    m_sheets.clear();
+    m_layout.reset();
     return ok ? 0 : 1;
 }
 
