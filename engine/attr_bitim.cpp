@@ -1,6 +1,10 @@
 // The bitmap image: sizes, rendering and the import options of a raster file.
 #include "engine/attr_bitim.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "colormgmt/color_transform.h"
 #include "colormgmt/image_profile.h"
 #include "engine/memory_budget.h"
@@ -43,11 +47,42 @@ const BYTE* CAttrBitim::GetSourceRow(int row, int* width) {
         *width = w;
     if (row < 0 || row >= m_window.GetCroppedHeight())
         return nullptr;
-    const BYTE* p = m_window.GetRow(row);
-    if (p == nullptr || !m_transform || IsReduced())
-        return p;
-    m_transform->TransformRow(p, m_convert.data(), w);
-    return m_convert.data();
+    if (!m_transform || IsReduced())
+        return m_window.GetRow(row);
+    if (row < m_bandFirst || row >= m_bandFirst + m_bandRows) {
+        if (ConvertBand(row) == 0)
+            return nullptr;
+    }
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(m_transform->GetOutputChannelCount());
+    return m_bandOutput.data() + std::size_t(row - m_bandFirst) * rowBytes;
+}
+
+int CAttrBitim::ConvertBand(int row) {
+    // Enough rows to keep the worker threads busy, yet small beside the image's memory share.
+    constexpr int kBandRows = 32;
+    const int w = m_window.GetCroppedWidth();
+    const std::size_t inBytes = std::size_t(w) * std::size_t(m_window.GetBytesPerPixel());
+    const std::size_t outBytes = std::size_t(w) * std::size_t(m_transform->GetOutputChannelCount());
+    const int rows = std::min(kBandRows, m_window.GetCroppedHeight() - row);
+    m_bandSource.resize(inBytes * std::size_t(rows));
+    m_bandOutput.resize(outBytes * std::size_t(rows));
+    m_bandFirst = row;
+    m_bandRows = 0;
+    std::vector<const BYTE*> sources;
+    std::vector<BYTE*> outputs;
+    // A row the source cannot give ends the band; asked for again, it fails then.
+    for (int j = 0; j < rows; ++j) {
+        const BYTE* p = m_window.GetRow(row + j);
+        if (p == nullptr)
+            break;
+        BYTE* copy = m_bandSource.data() + std::size_t(j) * inBytes;
+        std::memcpy(copy, p, inBytes);
+        sources.push_back(copy);
+        outputs.push_back(m_bandOutput.data() + std::size_t(j) * outBytes);
+    }
+    m_transform->TransformBand(sources.data(), outputs.data(), int(sources.size()), w);
+    m_bandRows = int(sources.size());
+    return m_bandRows;
 }
 
 int CAttrBitim::GetSourceRowChannels() const {
@@ -90,6 +125,7 @@ void CAttrBitim::GetSize(CSize* out) const { *out = CSize(m_window.GetOutputWidt
 
 int CAttrBitim::BeginRender(const CProfileBase* target, int flag) {
     EndRender();
+    m_bandRows = 0;
     m_rendering = 1;
     const int result = m_window.OpenBits();
     if (target != nullptr)
@@ -115,6 +151,9 @@ void CAttrBitim::EndRender() {
     m_transform.reset();
     m_scaler.reset();
     m_convert = {};
+    m_bandSource = {};
+    m_bandOutput = {};
+    m_bandRows = 0;
     m_window.CloseBits();
 }
 

@@ -69,7 +69,15 @@ public:
     const CRowScaler* GetScaler() const { return m_scaler.get(); }
 
 private:
+    // Converts source rows from row on as one band on the worker pool; the rows converted.
+    int ConvertBand(int row);
+
     CBitimWindow m_window;
     std::vector<BYTE> m_convert;
+    // Source rows converted ahead: rows m_bandFirst to m_bandFirst + m_bandRows - 1.
+    std::vector<BYTE> m_bandSource;
+    std::vector<BYTE> m_bandOutput;
+    int m_bandFirst = 0;
+    int m_bandRows = 0;
     std::unique_ptr<CRowScaler> m_scaler;
 };

@@ -1,0 +1,177 @@
+// The run command's sample job: two sheets of a tiled poster printed into TIFF files, and the print log.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/print_marks.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The sample: 400 x 300 pixels at 100 dpi printed at 360 dpi, two tiles side by side.
+constexpr int kJobDpi = 360;
+constexpr int kTileWidth = 400 * kJobDpi / 100 / 2;
+constexpr int kTileHeight = 300 * kJobDpi / 100;
+
+struct Sheet {
+    int width = 0, height = 0, samples = 0, bits = 0, planar = 0;
+    // One byte per pixel and plane, 1 where a dot is.
+    std::array<std::vector<std::uint8_t>, 4> dots;
+
+    int Count(int plane, int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += dots[plane][size_t(y) * width + x];
+        return n;
+    }
+    int CountAll(int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int k = 0; k < 4; ++k) n += Count(k, left, top, right, bottom);
+        return n;
+    }
+};
+
+Sheet ReadSheet(const std::string& path) {
+    Sheet s;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff) return s;
+    uint32_t w = 0, h = 0;
+    uint16_t samples = 0, bits = 0, planar = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    s.width = int(w), s.height = int(h), s.samples = samples, s.bits = bits, s.planar = planar;
+    if (samples == 4 && bits == 1 && planar == PLANARCONFIG_SEPARATE) {
+        std::vector<std::uint8_t> line(size_t(TIFFScanlineSize(tiff)));
+        for (uint16_t k = 0; k < 4; ++k) {
+            s.dots[k].assign(size_t(w) * h, 0);
+            for (uint32_t y = 0; y < h; ++y) {
+                if (TIFFReadScanline(tiff, line.data(), y, k) != 1) break;
+                for (uint32_t x = 0; x < w; ++x) s.dots[k][size_t(y) * w + x] = (line[x / 8] >> (7 - x % 8)) & 1;
+            }
+        }
+    }
+    TIFFClose(tiff);
+    return s;
+}
+
+// The values of one key in the log, in order.
+std::vector<std::string> Values(const std::string& log, const std::string& key) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        out.push_back(line.substr(line.find_last_of('\t') + 1));
+    }
+    return out;
+}
+
+class SampleJobTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new TempDir;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(CALDERINE_SAMPLE_PRINT, "sample_print", s_dir->path().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        s_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (int i = 0; i < 2; ++i) s_sheets[i] = ReadSheet(s_dir->file("sheet-" + std::to_string(i + 1) + ".tif"));
+        s_log = ReadWholeFile(s_dir->file("print.log"));
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static TempDir* s_dir;
+    static int s_status;
+    static std::array<Sheet, 2> s_sheets;
+    static std::string s_log;
+};
+
+TempDir* SampleJobTest::s_dir = nullptr;
+int SampleJobTest::s_status = -1;
+std::array<Sheet, 2> SampleJobTest::s_sheets;
+std::string SampleJobTest::s_log;
+
+TEST_F(SampleJobTest, PrintsBothSheetsAtTheJobResolution) {
+    ASSERT_EQ(s_status, 0);
+    const CPrintMarks marks;
+    for (const Sheet& s : s_sheets) {
+        EXPECT_EQ(s.samples, 4);
+        EXPECT_EQ(s.bits, 1);
+        EXPECT_EQ(s.planar, PLANARCONFIG_SEPARATE);
+        EXPECT_EQ(s.width, kTileWidth + 2 * marks.marginX);
+        EXPECT_EQ(s.height, kTileHeight + 2 * marks.marginY);
+    }
+}
+
+TEST_F(SampleJobTest, InkWhereTheImageAndTheMarksAreAndNoneElsewhere) {
+    ASSERT_EQ(s_status, 0);
+    const CPrintMarks marks;
+    const int mx = marks.marginX, my = marks.marginY;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("sheet " + std::to_string(i + 1));
+        const Sheet& s = s_sheets[i];
+        ASSERT_EQ(s.width, kTileWidth + 2 * mx);
+        // Every 24 x 24 block of the image carries ink.
+        for (int y = my; y + 24 <= my + kTileHeight; y += 24)
+            for (int x = mx; x + 24 <= mx + kTileWidth; x += 24)
+                ASSERT_GT(s.CountAll(x, y, x + 24, y + 24), 0) << x << "," << y;
+        // Marks and captions are black only.
+        const int right = mx + kTileWidth, bottom = my + kTileHeight;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(s.Count(k, 0, 0, s.width, my), 0) << "plane " << k;
+            EXPECT_EQ(s.Count(k, 0, bottom, s.width, s.height), 0) << "plane " << k;
+            EXPECT_EQ(s.Count(k, 0, my, mx, bottom), 0) << "plane " << k;
+            EXPECT_EQ(s.Count(k, right, my, s.width, bottom), 0) << "plane " << k;
+        }
+        // A crop mark at each corner.
+        EXPECT_GT(s.Count(3, 0, 0, mx, my), 0);
+        EXPECT_GT(s.Count(3, right, 0, s.width, my), 0);
+        EXPECT_GT(s.Count(3, 0, bottom, mx, s.height), 0);
+        EXPECT_GT(s.Count(3, right, bottom, s.width, s.height), 0);
+        // Nothing in the side margins between the corners' marks.
+        EXPECT_EQ(s.CountAll(0, 2 * my, mx, bottom - my), 0);
+        EXPECT_EQ(s.CountAll(right, 2 * my, s.width, bottom - my), 0);
+        // The caption stands in a margin.
+        EXPECT_GT(s.Count(3, 2 * mx, 0, right - mx, my) + s.Count(3, 2 * mx, bottom, right - mx, s.height), 0);
+    }
+}
+
+TEST_F(SampleJobTest, PrintLogListsTheJobItsImagesAndTheInkOfEachSheet) {
+    ASSERT_EQ(s_status, 0);
+    EXPECT_EQ(s_log.rfind("CalderineLogFile \tInfo \t", 0), 0u);
+    EXPECT_EQ(Values(s_log, "Printer "), std::vector<std::string>{"SamplePrinter"});
+    EXPECT_EQ(Values(s_log, "Halftone "), std::vector<std::string>{"Diffusion"});
+    const std::vector<std::string> names = Values(s_log, "ImgName ");
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names) EXPECT_EQ(name, s_dir->file("sample.tif"));
+    EXPECT_EQ(Values(s_log, "Part "), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Values(s_log, "ConsumedCm ").size(), 2u);
+    EXPECT_EQ(Values(s_log, "PrintEnd ").size(), 1u);
+    EXPECT_TRUE(Values(s_log, "Aborted ").empty());
+    const char* keys[4] = {"InkCyan ", "InkMagenta ", "InkYellow ", "InkBlack "};
+    for (int k = 0; k < 4; ++k) {
+        const std::vector<std::string> totals = Values(s_log, keys[k]);
+        ASSERT_EQ(totals.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const Sheet& s = s_sheets[size_t(i)];
+            EXPECT_EQ(totals[size_t(i)], std::to_string(s.Count(k, 0, 0, s.width, s.height))) << keys[k] << i;
+        }
+    }
+}
+
+}  // namespace
