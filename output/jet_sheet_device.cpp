@@ -1,5 +1,7 @@
 #include "output/jet_sheet_device.h"
 
+#include "output/cutter_plugin.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -41,6 +43,8 @@ int SingleInkOf(int colorModel) {
 }
 
 }  // namespace
+
+ISheetCutter* CJetSheetDevice::GetSheetCutter() { return m_device.GetCutDevice(); }
 
 void CJetSheetDevice::SetMarginLeft(int length) { m_device.SetMarginLeft(length); }
 void CJetSheetDevice::SetMarginTop(int length) { m_device.SetMarginTop(length); }

@@ -12,8 +12,8 @@ class CJetSheetDevice : public IJobDevice, public IPrintRunDevice {
 public:
     explicit CJetSheetDevice(CJetDevice& device) : m_device(device) {}
 
-    // No cutter binding yet: sheets print without registration marks.
-    ISheetCutter* GetSheetCutter() override { return nullptr; }
+    // The device's cut device, or null when its environment has no cutter.
+    ISheetCutter* GetSheetCutter() override;
     void SetMarginLeft(int length) override;
     void SetMarginTop(int length) override;
     void SetMarginBottom(int length) override;
