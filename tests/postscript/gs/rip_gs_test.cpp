@@ -2,6 +2,7 @@
 // fixture EPS, PostScript and PDF documents become KRST rasters whose pixels are checked, and a
 // large page is cancelled while it renders.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -269,10 +270,16 @@ TEST_F(RipGsTest, APdfWithAMovedMediaBoxIsNotBlank) {
 }
 
 TEST_F(RipGsTest, APdfCannotReadOtherFiles) {
-    // The document tries to read a file beside it: the interpreter's safe mode refuses. (The
-    // interpreter lets every document read its temporary folder, so the file lies elsewhere.)
-    const std::filesystem::path elsewhere = std::filesystem::current_path() / ("safer_probe_" + std::to_string(getpid()));
+    // The document tries to read a file beside it: the interpreter's safe mode refuses. The interpreter
+    // lets every document read its temporary folder, so it gets one of its own for this test, and the
+    // file lies elsewhere, wherever the build is.
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("safer_probe_" + std::to_string(getpid()));
+    const std::filesystem::path elsewhere = base / "documents", interpreterTemp = base / "interpreter";
     std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(interpreterTemp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", interpreterTemp.c_str(), 1);
     const std::string secret = (elsewhere / "secret.txt").string();
     WriteWholeFile(secret, "secret");
     const std::string path = (elsewhere / "doc.pdf").string();
@@ -294,7 +301,11 @@ TEST_F(RipGsTest, APdfCannotReadOtherFiles) {
     for (const Notification& n : box.OfKind(PRGNFY_OUTPUT)) output += n.text;
     EXPECT_EQ(output, "refused");
     rip.Unload();
-    std::filesystem::remove_all(elsewhere);
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::filesystem::remove_all(base);
 }
 
 // A page that paints every band, cancelled at the first poll after rows arrived.
