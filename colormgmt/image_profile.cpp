@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "colormgmt/app_settings.h"
+#include "platform/base/tag_file.h"
 #include "platform/base/temp_file_mgr.h"
 #include "platform/image/color_adapt.h"
 
@@ -35,6 +36,40 @@ constexpr BlockDefault kBlockDefaults[] = {
     {32, 19661},  {36, 42796},  {40, 7711},  {44, 8454},  {48, 3606},  {52, 44643}, {56, 144179},
     {60, 144179}, {64, 144179},
 };
+
+// Profile files are found again as kind 104 of the file identification.
+constexpr unsigned kProfileFileKind = 104;
+
+void Put32(BYTE* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
+}
+
+std::uint32_t Get32(const BYTE* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// The channel count an older colour data chunk implies by its colour space.
+int ChannelsOf(DWORD signature) {
+    switch (signature) {
+    case SIG_5CLR: return 5;
+    case SIG_6CLR: return 6;
+    case SIG_7CLR: return 7;
+    case SIG_CMYK: return 4;
+    case SIG_RGB:
+    case SIG_LAB: return 3;
+    default: return 0;
+    }
+}
+
+// Fields of each colour data form.
+int FieldsOf(std::uint32_t tag) {
+    switch (tag) {
+    case TAG_COLORDATA: return 4;
+    case TAG_COLORDATA_3: return 3;
+    case TAG_COLORDATA_2: return 2;
+    default: return 1;
+    }
+}
 
 constexpr size_t kBlockCmykOffset = 12;
 constexpr DWORD kBlockCmykSource = 2;
@@ -158,3 +193,52 @@ void CImageProfile::SetTempFile(const char* path) {
 }
 
 CString CImageProfile::GetTempFile() const { return m_tempFile ? m_tempFile->Path() : CString(); }
+
+bool CImageProfile::IsColorDataTag(std::uint32_t tag) {
+    return tag == TAG_COLORDATA || tag == TAG_COLORDATA_1 || tag == TAG_COLORDATA_2 || tag == TAG_COLORDATA_3;
+}
+
+int CImageProfile::Save(CTagFile& file) const {
+    BYTE data[16];
+    Put32(data, GetSignature());
+    Put32(data + 4, std::uint32_t(m_useEmbedded));
+    Put32(data + 8, std::uint32_t(GetExtraChannels()));
+    Put32(data + 12, std::uint32_t(GetChannels()));
+    const int handle = file.Save(CTag(TAG_COLORDATA, sizeof data), data);
+    if (!handle || !file.SaveFileIdentification(GetPath().c_str()) || !m_colorAdapt->Save(file))
+        return 0;
+    return handle;
+}
+
+int CImageProfile::Load(CTagFile& file) {
+    const CTag tag = file.GetCurrentTag();
+    if (!IsColorDataTag(tag.tag)) {
+        file.SetError(TAGFILE_ERR_FORMAT);
+        return 0;
+    }
+    const int fields = FieldsOf(tag.tag);
+    const BYTE* data = file.TagData(std::uint32_t(4 * fields));
+    if (!data)
+        return 0;
+    const DWORD signature = Get32(data);
+    SetSignature(signature);
+    // Fewer than four fields: the channels follow from the colour space, the rest is 0.
+    m_useEmbedded = fields >= 2 && Get32(data + 4) != 0 ? TRUE : FALSE;
+    SetExtraChannels(fields >= 3 ? int(Get32(data + 8)) : 0);
+    SetChannels(fields >= 4 ? int(Get32(data + 12)) : ChannelsOf(signature));
+    CString path;
+    if (!file.LoadFileIdentification(path, kProfileFileKind)) {
+        if (!file.Error())
+            file.SetError(TAGFILE_ERR_FORMAT);
+        return 0;
+    }
+    SetPathAndMark(path);
+    if (file.NextTag().tag != TAG_COLORADAPT) {
+        file.SetError(TAGFILE_ERR_FORMAT);
+        return 0;
+    }
+    if (!m_colorAdapt->Load(file))
+        return 0;
+    m_pathChanged = TRUE;
+    return tag.handle;
+}

@@ -8,11 +8,19 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "colormgmt/channel_profile.h"
 
 class CColorAdapt;
+class CTagFile;
+
+// The colour data chunk of a job file, and its older forms of one, two and three fields.
+constexpr std::uint32_t TAG_COLORDATA = 0x54541056;
+constexpr std::uint32_t TAG_COLORDATA_1 = 0x54541048;
+constexpr std::uint32_t TAG_COLORDATA_2 = 0x54541054;
+constexpr std::uint32_t TAG_COLORDATA_3 = 0x54541055;
 
 class CImageProfile : public CProfileBase {
 public:
@@ -44,6 +52,12 @@ public:
     const CColorAdapt& GetColorAdapt() const { return *m_colorAdapt; }
     // Takes a copy of the adaptation.
     void SetColorAdapt(const CColorAdapt& adapt);
+
+    // The colour data chunks: the chunk, the profile file's identification and the colour adaptation.
+    // The handle of the first chunk, 0 on failure; Load is called with its chunk current.
+    int Save(CTagFile& file) const;
+    int Load(CTagFile& file);
+    static bool IsColorDataTag(std::uint32_t tag);
 
     // Copies the path into the block when it changed since the last copy.
     void SyncBlockPath();

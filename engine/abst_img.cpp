@@ -4,6 +4,7 @@
 
 #include "colormgmt/color_transform.h"
 #include "colormgmt/image_profile.h"
+#include "platform/image/color_adapt.h"
 
 #include <cmath>
 #include <limits>
@@ -50,6 +51,48 @@ CAbstImg::CAbstImg(const CAbstImg& other)
 CAbstImg::~CAbstImg() {
     m_transform.reset();
     DropProfile(m_profile);
+}
+
+int CAbstImg::Save(CTagFile& file, int /*sharedNumber*/) {
+    const std::uint8_t data[4] = {std::uint8_t(m_keepAspect), std::uint8_t(m_keepAspect >> 8),
+                                  std::uint8_t(m_keepAspect >> 16), std::uint8_t(m_keepAspect >> 24)};
+    const int handle = file.Save(CTag(TAG_IMAGEBASE, sizeof data), data);
+    if (!handle || !file.SaveCString(m_name) || !m_profile->Save(file) || !file.SaveCString(GetFileName()))
+        return 0;
+    return handle;
+}
+
+int CAbstImg::Load(CTagFile& file) {
+    const CTag tag = file.GetCurrentTag();
+    if (tag.tag != TAG_IMAGEBASE && tag.tag != TAG_IMAGEBASE_OLD) {
+        file.SetError(TAGFILE_ERR_FORMAT);
+        return 0;
+    }
+    if (tag.tag == TAG_IMAGEBASE) {
+        const std::uint8_t* data = file.TagData(4);
+        if (!data)
+            return 0;
+        m_keepAspect = int(std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16 |
+                           std::uint32_t(data[3]) << 24);
+    }
+    if (!file.LoadCString(m_name))
+        return 0;
+    const std::uint32_t next = file.NextTag().tag;
+    if (CImageProfile::IsColorDataTag(next)) {
+        if (!m_profile->Load(file))
+            return 0;
+    } else if (next == TAG_COLORADAPT) {
+        CColorAdapt adapt;
+        if (!adapt.Load(file))
+            return 0;
+        m_profile->SetColorAdapt(adapt);
+    } else if (next) {
+        file.NoNextTag();
+    }
+    CString fileName;
+    if (file.LoadCString(fileName))
+        SetFileName(fileName);
+    return file.Error() ? 0 : tag.handle;
 }
 
 const BYTE* CAbstImg::GetSourceRow(int /*row*/, int* /*width*/) { return nullptr; }

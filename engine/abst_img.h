@@ -21,6 +21,10 @@ class CMemoryBudget;
 class CProfileBase;
 class CProgress;
 
+// The image base chunk of a job file and its older form without data.
+constexpr std::uint32_t TAG_IMAGEBASE = 0x54541053;
+constexpr std::uint32_t TAG_IMAGEBASE_OLD = 0x5454100A;
+
 // Colour models of GetColorModel. The single-ink models print on one device ink.
 enum : int {
     IMG_MODEL_RGB = 0,
@@ -47,6 +51,8 @@ public:
     // conversion; GetChannelCount describes the rendered rows.
     virtual int GetSourceRowChannels() const;
     // The image's chunks in a job file; the handle of the first chunk written or read, 0 on failure.
+    // Load is called with the first chunk current. The base's own definitions write and read the image
+    // base chunks (keep-aspect flag, name, colour data, file name), which subclasses call.
     virtual int Save(CTagFile& file, int sharedNumber) = 0;
     virtual int Load(CTagFile& file) = 0;
     virtual std::unique_ptr<CAbstImg> Clone() const = 0;

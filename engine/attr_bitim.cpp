@@ -91,11 +91,6 @@ int CAttrBitim::GetSourceRowChannels() const {
     return m_transform->GetOutputChannelCount();
 }
 
-// The bitmap image's chunks of a job file come with the job file itself.
-int CAttrBitim::Save(CTagFile& /*file*/, int /*sharedNumber*/) { return 0; }
-
-int CAttrBitim::Load(CTagFile& /*file*/) { return 0; }
-
 std::unique_ptr<CAbstImg> CAttrBitim::Clone() const { return std::make_unique<CAttrBitim>(*this); }
 
 CString CAttrBitim::GetSourceName() const { return m_window.GetFileName(); }

@@ -39,6 +39,18 @@ CBitimWindow::CBitimWindow(CImpLib* importer, const CString& fileName, const CBi
     }
 }
 
+BOOL CBitimWindow::Create(CImpLib* importer, const CString& fileName, const CBitimParmsDescr* options) {
+    const BOOL created = CCroppedBitim::Create(importer, fileName, options);
+    m_numX = m_numY = m_denX = m_denY = 1;
+    m_croppedWidth = m_croppedHeight = m_outputWidth = m_outputHeight = 0;
+    if (IsValid()) {
+        UpdateSizes();
+        m_outputWidth = m_croppedWidth;
+        m_outputHeight = m_croppedHeight;
+    }
+    return created;
+}
+
 CBitimWindow::CBitimWindow(const CBitimWindow& other) : CCroppedBitim(other) {
     if (other.IsValid()) {
         m_croppedWidth = other.m_croppedWidth;

@@ -11,6 +11,9 @@ public:
     CBitimWindow(const CBitimWindow& other);
     CBitimWindow& operator=(const CBitimWindow&) = delete;
 
+    // Makes the bitmap anew, as the constructor does: output size = cropped size.
+    BOOL Create(CImpLib* importer, const CString& fileName, const CBitimParmsDescr* options);
+
     // The crop's extents (the bitmap's when not cropped), exchanged at 90 and 270 degrees.
     int GetRotatedWidth() const;
     int GetRotatedHeight() const;

@@ -15,6 +15,15 @@ CCroppedBitim::CCroppedBitim(const CCroppedBitim& other)
       m_rotatedRows(other.m_rotatedRows ? other.m_rotatedRows->CreateFor(this) : nullptr),
       m_options(other.m_options ? other.m_options->CreateCopy() : nullptr) {}
 
+BOOL CCroppedBitim::Create(CImpLib* importer, const CString& fileName, const CBitimParmsDescr* options) {
+    m_rotatedRows.reset();
+    const BOOL created = CBitimBase::Create(importer, fileName.c_str(), options);
+    m_cropped = 0;
+    m_crop = CRect(0, 0, GetWidth(), GetHeight());
+    m_options.reset(options ? options->CreateCopy() : nullptr);
+    return created;
+}
+
 CCroppedBitim::~CCroppedBitim() {
     m_options.reset();
     m_rotatedRows.reset();

@@ -16,6 +16,9 @@ public:
     ~CCroppedBitim() override;
     CCroppedBitim& operator=(const CCroppedBitim&) = delete;
 
+    // Makes the bitmap anew: no crop, upright, a copy of the options. The result of CBitimBase::Create.
+    BOOL Create(CImpLib* importer, const CString& fileName, const CBitimParmsDescr* options);
+
     // Opens the row source (its result is not used: a source that failed gives no rows), then the bits.
     BOOL OpenBits() override;
     void CloseBits() override;

@@ -5,6 +5,13 @@
 
 #include "platform/base/win_types.h"
 
+#include <cstdint>
+
+class CTagFile;
+
+// The adaptation's chunk in a job file.
+constexpr std::uint32_t TAG_COLORADAPT = 0x54541010;
+
 class CColorAdapt {
 public:
     CColorAdapt();
@@ -15,6 +22,10 @@ public:
     // Whether the adaptation is in effect for the rows of its image.
     BOOL IsActive() const { return m_active; }
     void SetActive(BOOL active) { m_active = active ? TRUE : FALSE; }
+
+    // Its chunk; the handle, 0 on failure. Load is called with the chunk current.
+    int Save(CTagFile& file) const;
+    int Load(CTagFile& file);
 
 private:
     BOOL m_active = FALSE;

@@ -1,4 +1,5 @@
-// The run command's sample job: two sheets of a tiled poster printed into TIFF files, and the print log.
+// The run command's sample job: two sheets of a tiled poster printed into TIFF files, and the print log;
+// the same job saved to its file and loaded back prints the same sheets.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <tiffio.h>
 
 #include <array>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,19 +77,26 @@ std::vector<std::string> Values(const std::string& log, const std::string& key) 
     return out;
 }
 
+// The sample printed into folder (after a save and load of the job with --reload); its exit code.
+int RunSample(const std::string& folder, const char* option) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(CALDERINE_SAMPLE_PRINT, "sample_print", folder.c_str(), option, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string SheetFile(const TempDir& dir, int i) { return dir.file("sheet-" + std::to_string(i + 1) + ".tif"); }
+
 class SampleJobTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(CALDERINE_SAMPLE_PRINT, "sample_print", s_dir->path().c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = -1;
-        waitpid(pid, &status, 0);
-        s_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        for (int i = 0; i < 2; ++i) s_sheets[i] = ReadSheet(s_dir->file("sheet-" + std::to_string(i + 1) + ".tif"));
+        s_status = RunSample(s_dir->path().string(), nullptr);
+        for (int i = 0; i < 2; ++i) s_sheets[i] = ReadSheet(SheetFile(*s_dir, i));
         s_log = ReadWholeFile(s_dir->file("print.log"));
     }
     static void TearDownTestSuite() {
@@ -175,3 +184,20 @@ TEST_F(SampleJobTest, PrintLogListsTheJobItsImagesAndTheInkOfEachSheet) {
 }
 
 }  // namespace
+
+TEST_F(SampleJobTest, TheJobLoadedFromItsFilePrintsTheSameSheets) {
+    ASSERT_EQ(s_status, 0);
+    // In the same folder, so that the file names the captions show stay the same; the first sheets go.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(std::filesystem::remove(SheetFile(*s_dir, i)));
+    ASSERT_EQ(RunSample(s_dir->path().string(), "--reload"), 0);
+    EXPECT_TRUE(std::filesystem::exists(s_dir->file("sample.job")));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("sheet " + std::to_string(i + 1));
+        const Sheet s = ReadSheet(SheetFile(*s_dir, i));
+        const Sheet& before = s_sheets[size_t(i)];
+        ASSERT_EQ(s.width, before.width);
+        ASSERT_EQ(s.height, before.height);
+        ASSERT_EQ(s.samples, 4);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(s.dots[k] == before.dots[k]) << "plane " << k;
+    }
+}

@@ -1,7 +1,8 @@
-// sample_print <folder>: builds and prints the sample job into the folder: a poster made from a generated
-// RGB TIFF, tiled over two sheets with crop marks and captions, printed through the stand-in dither and
-// TIFF driver into sheet-1.tif and sheet-2.tif, with the print log print.log. Settings live in a fresh
-// configuration folder inside the folder, so the user's own settings are never touched.
+// sample_print <folder> [--reload]: builds and prints the sample job into the folder: a poster made from a
+// generated RGB TIFF, tiled over two sheets with crop marks and captions, printed through the stand-in
+// dither and TIFF driver into sheet-1.tif and sheet-2.tif, with the print log print.log. With --reload the
+// job is first saved to sample.job and what is printed is the job loaded back from it. Settings live in a
+// fresh configuration folder inside the folder, so the user's own settings are never touched.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 
 #include "colormgmt/app_settings.h"
 #include "engine/attr_bitim.h"
+#include "engine/imp_lib_mgr.h"
+#include "engine/job_tag_file.h"
 #include "engine/job_layout.h"
 #include "engine/job_print_rec.h"
 #include "engine/placed_img.h"
@@ -75,7 +78,7 @@ int ReportFailure(int code, const CString& name) {
 
 class SampleJob {
 public:
-    explicit SampleJob(const fs::path& folder) : m_folder(folder) {}
+    SampleJob(const fs::path& folder, bool reload) : m_folder(folder), m_reload(reload) {}
     ~SampleJob() { GetAppSettings().SetUserSettings(nullptr); }
     int Run();
 
@@ -87,10 +90,15 @@ private:
     std::unique_ptr<CPlacedImg> MakePoster(double resolution, CImpLib* importer);
     bool BuildLayout(double resolution, CImpLib* importer);
     bool PrintSheet(CSheet& sheet, int number);
+    // The job saved to sample.job and loaded back in its place.
+    bool Reload();
 
     fs::path m_folder;
+    bool m_reload;
     std::unique_ptr<CUserSettingsMgr> m_user;
     std::unique_ptr<CDeviceEnv> m_env;
+    // The importers of the loaded job's images; they outlive the layout.
+    std::unique_ptr<CImpLibMgr> m_importers;
     std::unique_ptr<CJobLayout> m_layout;
 };
 
@@ -161,6 +169,26 @@ bool SampleJob::PrintSheet(CSheet& sheet, int number) {
     return printed != 0;
 }
 
+bool SampleJob::Reload() {
+    const std::string path = (m_folder / "sample.job").string();
+    {
+        CJobTagFile file;
+        if (!file.OpenForSave(path.c_str())) return false;
+        const int saved = m_layout->Save(file);
+        if (!file.Close() || !saved) return false;
+    }
+    m_importers = std::make_unique<CImpLibMgr>(nullptr);
+    CJobTagFile file;
+    if (!file.OpenForLoad(path.c_str(), m_importers.get())) return false;
+    auto loaded = std::make_unique<CJobLayout>(1, 1, 1.0);
+    if (!loaded->Load(file)) {
+        std::fprintf(stderr, "sample_print: cannot load the job (error %d)\n", file.Error());
+        return false;
+    }
+    m_layout = std::move(loaded);
+    return true;
+}
+
 int SampleJob::Run() {
     fs::create_directories(m_folder);
     if (!WriteSampleTiff((m_folder / "sample.tif").string())) {
@@ -187,6 +215,10 @@ int SampleJob::Run() {
     // the whole job.
     CJetSheetDevice probeDevice(probe);
     m_layout->SetPrintRecord(std::make_unique<CJobPrintRec>(&probeDevice, 1));
+    if (m_reload && !Reload()) {
+        std::fprintf(stderr, "sample_print: the job did not survive its file\n");
+        return 1;
+    }
     PrintLog.OpenPrintLog(m_user->GetString(IniQvPrintLog));
     PrintLog.LogJobStart(*m_layout);
     bool ok = true;
@@ -201,13 +233,14 @@ int SampleJob::Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sample_print <folder>\n");
+    const bool reload = argc == 3 && std::string(argv[2]) == "--reload";
+    if (argc != 2 && !reload) {
+        std::fprintf(stderr, "usage: sample_print <folder> [--reload]\n");
         return 2;
     }
     const fs::path folder = fs::absolute(argv[1]);
     // A configuration of its own in the folder.
     setenv("CALDERINE_HOME", (folder / "config").c_str(), 1);
-    SampleJob job(folder);
+    SampleJob job(folder, reload);
     return job.Run();
 }
