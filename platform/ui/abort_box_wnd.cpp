@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 
 #include <cstdio>
 
@@ -34,9 +35,11 @@ void CAbortBoxDlg::Destroy() {
 void CAbortBoxDlg::OnCancel() { bUserAbort = true; }
 
 void CAbortBoxDlg::PumpEvents() {
-    // The work polls from inside event handlers too; a nested poll does not pump again.
+    // Only the window thread pumps; the work polls from inside event handlers too, and a nested poll does
+    // not pump again.
     static bool pumping = false;
-    if (pumping || !QCoreApplication::instance()) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (pumping || !app || QThread::currentThread() != app->thread()) return;
     pumping = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     pumping = false;

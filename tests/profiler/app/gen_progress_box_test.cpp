@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QProgressBar>
 
+#include <thread>
+
 #include "platform/base/progress.h"
 #include "platform/base/res_chain.h"
 #include "resources/huel7/gen_progress_ids.h"
@@ -90,6 +92,23 @@ TEST_F(GenProgressBoxTest, CancelInTheLastStageStopsTheWorkAndANewBoxStartsClear
     progress.Start();
     EXPECT_EQ(RunStage(next, progress, 15), 100);
     EXPECT_FALSE(CAbortBox::bUserAbort);
+}
+
+TEST_F(GenProgressBoxTest, OnlyTheWindowThreadPumpsEvents) {
+    CGenProgressBox box;
+    ASSERT_TRUE(box.Create(nullptr));
+    QueueCancelClick(box);
+    int workerAnswer = -1;
+    std::thread worker([&] { workerAnswer = CAbortBox::AbortProc(); });
+    worker.join();
+    EXPECT_EQ(workerAnswer, 1);
+    EXPECT_FALSE(CAbortBox::bUserAbort);
+    EXPECT_EQ(CAbortBox::AbortProc(), 0);
+    EXPECT_TRUE(CAbortBox::bUserAbort);
+    // Once the box is gone the flag alone answers.
+    box.Destroy();
+    CAbortBox::bUserAbort = false;
+    EXPECT_EQ(CAbortBox::AbortProc(), 1);
 }
 
 TEST_F(GenProgressBoxTest, TimesAreShownInTheTemplatesTimeControls) {
