@@ -1,5 +1,7 @@
 #include "engine/raster_cache.h"
 
+#include <unistd.h>
+
 #include "colormgmt/app_settings.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
@@ -116,6 +118,17 @@ CString CRasterCache::GetTempRasterName(int n) const {
     char name[32];
     std::snprintf(name, sizeof name, "$Tmp%d.scl", n);
     return BuildFileName(m_folder, name);
+}
+
+CString CRasterCache::GetTempRasterName(unsigned document, int plate) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "$Tmp%ld_%u_%d.scl", long(getpid()), document, plate);
+    return BuildFileName(m_folder, name);
+}
+
+CRasterCache& GetRasterCache() {
+    static CRasterCache cache;
+    return cache;
 }
 
 bool CRasterCache::ReadEntry(CTagFile& file, std::uint32_t tag) {

@@ -57,6 +57,9 @@ public:
     int GetMinFreeKB() const;
     void SetMinFreeKB(int kb);
     CString GetTempRasterName(int n) const;
+    // A temporary raster name of its own for one plate of one document of this process:
+    // "$Tmp<process>_<document>_<plate>.scl" in the folder.
+    CString GetTempRasterName(unsigned document, int plate) const;
 
     // 1 and the cached raster's path on a hit; else 0 and the path for a new raster, after eviction.
     int Find(const char* source, double scaleX, double scaleY, int rotation, int key, const char* settings,
@@ -103,3 +106,6 @@ private:
     std::int64_t m_totalKB = 0;
     std::map<std::string, int> m_pins;
 };
+
+// The program's raster cache, opened by the first PostScript document that needs it.
+CRasterCache& GetRasterCache();
