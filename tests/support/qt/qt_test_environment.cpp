@@ -1,8 +1,10 @@
-// The QApplication of the queue window tests (offscreen unless a platform is named).
+// The QApplication of a test program whose tests open windows (offscreen unless a platform is named).
+// Test programs of the Qt folders add this file to their sources.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 
 namespace {
@@ -12,8 +14,7 @@ public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "queue_app_tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = {program_invocation_short_name, nullptr};
         m_app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
     }
