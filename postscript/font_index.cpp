@@ -56,8 +56,9 @@ void AddFontFiles(CFontMapFile& map, const CString& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     for (fs::directory_iterator it(folder.str(), error), end; !error && it != end; it.increment(error)) {
+        // Regular files only: opening a pipe or a device would wait or read without end.
         std::error_code kindError;
-        if (it->is_directory(kindError)) continue;
+        if (!it->is_regular_file(kindError)) continue;
         const FontKind kind = KindOf(it->path().filename().string());
         if (kind == FontKind::none) continue;
         const std::string path = it->path().string();
@@ -100,6 +101,7 @@ bool CFontIndex::LoadFontMap(CFontMapFile& map) {
         if (ReadCache(map)) return true;
         // The cache went away or cannot be read: build the map again rather than answer from nothing.
         DeleteCacheFile();
+        map.RemoveAll();
     }
     if (m_folders) {
         BuildFontIndex(map, *m_folders);

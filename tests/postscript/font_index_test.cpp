@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,7 @@ TEST_F(FontFoldersTest, NamesTheFontFilesOfTheFontFolders) {
     Write(fonts, "one.afm", pfb);
     Write(fonts, "blank.ttf", SfntFile({{1, 0, 0, 6, "Has Blank"}}));
     fs::create_directory(fs::path(fonts.str()) / "folder.pfb");
+    ASSERT_EQ(mkfifo((fs::path(fonts.str()) / "pipe.ttf").c_str(), 0600), 0);
     Write(Folder("fonts/sub"), "deep.pfb", PfbFile("%!PS-AdobeFont-1.0: Deep 001.000\n"));
     CFontMapFile map;
     BuildFontIndex(map, {{}, {fonts, more}});
