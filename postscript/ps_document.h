@@ -57,6 +57,25 @@ public:
     // The printer render folder: the colour-profile base folder joined with "PsRender".
     static CString GetPsRenderFolder();
 
+    // Rips every plate whose raster is not in the raster cache yet: 1 when all were ripped, else 0
+    // with the error of the first plate that failed. A cancel or a missing interpreter stops the loop.
+    int RipPlates();
+    // 1 when every plate's raster is in the cache, else the result of RipPlates.
+    int EnsureRasters();
+    // Deletes the plate's raster file; file errors are ignored.
+    void DeleteRasterFile(int plate);
+    // outputPixelSize: bytes per pixel the owner's converter writes for a composite raster.
+    // 1, or 0 with error psErrRasterFile or psErrNoMemory and nothing left open.
+    int OpenSeparationRasters(int outputPixelSize);
+    void CloseSeparationRasters();
+    // Reads `count` pixels of output row `row` from column `first` into destination; a row at or beyond
+    // the raster rows leaves it untouched. 1, or 0 with error psErrRasterFile.
+    int ReadSeparationRow(int row, BYTE* destination, int count, int first);
+    // The interpreter's raster size for the current scales and rotation.
+    void GetRunDeviceSize(int& width, int& height) const;
+    // The document error for a runner result other than 0.
+    static int MapRipResult(int result);
+
     void FreeRasters();
 
     CDscInfo m_info;
