@@ -111,6 +111,19 @@ private:
     int RasterSlotCount() const;
     void ComputeDeviceRects();
     void ApplyRotation();
+    // A box of the document information as the interpreter renders it: a PDF page's /Rotate of 90
+    // or 270 turns it.
+    CDblRect TurnedBox(const CDblRect& box) const;
+    // Raster slot of a plate index, or null when the plan has no plate there.
+    CString* RasterSlot(int plate);
+    // Looks the plate's raster up in the raster cache; on a miss the slot gets a fresh name.
+    int FindCachedRaster(int plate, int deviceMode, const CString& plateKey);
+    CString PlateKey(int plate) const;
+    // Opens the plate's reader; 0 and the error set when it is not ready.
+    int OpenReader(int plate, CRipRowConverter** converterSlot, int outputPixelSize);
+    int ReadPlateRows(int rasterRow, BYTE* destination, int count, int first, BOOL mirrored);
+    void UnpinRasters();
 
     unsigned m_serial;  // tells this document's temporary rasters from every other's
+    std::vector<CString> m_pinned;  // cached rasters held open, kept from eviction until closed
 };
