@@ -99,6 +99,15 @@ TEST_F(PsDocumentRipTest, ThePlateLoopStopsWhereEveryPlateWouldFailAndKeepsTheFi
     }
 }
 
+TEST_F(PsDocumentRipTest, ADocumentThatFailedItsScanIsNotRipped) {
+    CPsDocument missing(home.dir().file("none.eps").c_str(), &converter, 1.0, 1);
+    ASSERT_EQ(missing.m_error, psErrScanFailed);
+    EXPECT_EQ(missing.EnsureRasters(), 0);
+    EXPECT_EQ(missing.OpenSeparationRasters(3), 0);
+    EXPECT_EQ(missing.m_error, psErrScanFailed);
+    EXPECT_EQ(Runs(), 0u);
+}
+
 TEST_F(PsDocumentRipTest, EachPlateIsRippedIntoItsOwnRaster) {
     auto doc = MakeDcs("c.eps");
     fake.Reset(10000);
