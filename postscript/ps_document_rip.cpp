@@ -103,11 +103,12 @@ int CPsDocument::RipPlates() {
         rip.SetProgress(m_progress);
         rip.SetUserSettings(&UserSettings());
         if (plate && plate->m_length != 0) rip.SetSection(plate->m_offset, plate->m_length);
-        PrintLog.LogRipStart(m_path.c_str());
-        const int result = source.IsEmpty() ? int(CGsRunner::gsFileNotOpened)
-                                            : rip.Run(source.c_str(), pageBox, width, height, m_rotation,
-                                                      renderFile.c_str());
-        PrintLog.LogRipEnd();
+        int result = CGsRunner::gsFileNotOpened;
+        if (!source.IsEmpty()) {
+            PrintLog.LogRipStart(m_path.c_str());
+            result = rip.Run(source.c_str(), pageBox, width, height, m_rotation, renderFile.c_str());
+            PrintLog.LogRipEnd();
+        }
 
         if (result == 0) {
             if (!m_noCache)
