@@ -14,17 +14,17 @@ namespace {
 
 constexpr int kDscLineLength = 2048;
 
-CIniFile& UserSettings() {
-    CIniFile* user = GetAppSettings().GetIniFile();
-    return user ? *user : IniFile;
-}
-
 unsigned NextSerial() {
     static std::atomic<unsigned> serial{0};
     return ++serial;
 }
 
 }  // namespace
+
+CIniFile& CPsDocument::UserSettings() {
+    CIniFile* user = GetAppSettings().GetIniFile();
+    return user ? *user : IniFile;
+}
 
 CPsDocument::CPsDocument(const char* path, CRipRowConverter** converterSlot, double resolution, int noCache)
     : m_path(path ? path : ""), m_noCache(noCache), m_resolution(resolution), m_converterSlot(converterSlot),
@@ -50,7 +50,7 @@ CPsDocument::CPsDocument(const CPsDocument& source, CRipRowConverter** converter
     Layout(source.m_resolution);
 }
 
-CPsDocument::~CPsDocument() { FreeRasters(); }
+CPsDocument::~CPsDocument() { CloseSeparationRasters(); }
 
 void CPsDocument::FreeRasters() {
     for (auto& raster : m_rasters) raster.reset();
@@ -65,14 +65,14 @@ int CPsDocument::RasterSlotCount() const { return IsDcs() ? 4 + m_info.m_plates.
 
 void CPsDocument::Layout(double resolution) {
     m_laidOut = 1;
-    m_boundingBox = m_info.m_boundingBox;
+    m_boundingBox = TurnedBox(m_info.m_boundingBox);
     if (!(m_boundingBox.Width() > 0) || !(m_boundingBox.Height() > 0)) {
         m_error = psErrEmptyBox;
         return;
     }
     const double dx = -m_boundingBox.left, dy = -m_boundingBox.bottom;
     m_boundingBox.Offset(dx, dy);
-    m_pageBox = m_info.m_pageBox;
+    m_pageBox = TurnedBox(m_info.m_pageBox);
     m_pageBox.Offset(dx, dy);
     m_pageBox.MirrorY(m_boundingBox);
 
@@ -90,7 +90,7 @@ void CPsDocument::Layout(double resolution) {
     const CRasterCache& cache = GetRasterCache();
     m_rasterNames.clear();
     for (int i = 0; i < slots; ++i) m_rasterNames.push_back(cache.GetTempRasterName(m_serial, i));
-    FreeRasters();
+    CloseSeparationRasters();
     m_rasters.clear();
     m_rasters.resize(slots);
 
@@ -99,6 +99,24 @@ void CPsDocument::Layout(double resolution) {
     m_basePageRect = m_pageBox.ToDeviceRect(m_resolution, m_resolution);
     for (auto& placement : m_placements) placement->SetResolution(m_resolution);
     SetScale(1.0, 1.0);
+}
+
+CDblRect CPsDocument::TurnedBox(const CDblRect& box) const {
+    const int turn = m_info.IsPdf() ? ((m_info.m_rotation % 360) + 360) % 360 : 0;
+    const CDblRect& frame = m_info.m_boundingBox;
+    const double W = frame.Width(), H = frame.Height();
+    // Relative to the frame's lower left corner, turned clockwise as the page is shown.
+    const double x0 = box.left - frame.left, x1 = box.right - frame.left;
+    const double y0 = box.bottom - frame.bottom, y1 = box.top - frame.bottom;
+    CDblRect turned;
+    switch (turn) {
+    case 90: turned.Set(y0, W - x1, y1, W - x0); break;
+    case 180: turned.Set(W - x1, H - y1, W - x0, H - y0); break;
+    case 270: turned.Set(H - y1, x0, H - y0, x1); break;
+    default: return box;
+    }
+    turned.Offset(frame.left, frame.bottom);
+    return turned;
 }
 
 void CPsDocument::SetScale(double factorX, double factorY) {

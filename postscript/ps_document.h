@@ -14,6 +14,7 @@
 #include "postscript/opi_placement.h"
 #include "postscript/rip_raster_file.h"
 
+class CIniFile;
 class CProgress;
 
 // Document error codes.
@@ -57,6 +58,25 @@ public:
     // The printer render folder: the colour-profile base folder joined with "PsRender".
     static CString GetPsRenderFolder();
 
+    // Rips every plate whose raster is not in the raster cache yet: 1 when all were ripped, else 0
+    // with the error of the first plate that failed. A cancel or a missing interpreter stops the loop.
+    int RipPlates();
+    // 1 when every plate's raster is in the cache, else the result of RipPlates.
+    int EnsureRasters();
+    // Deletes the plate's raster file; file errors are ignored.
+    void DeleteRasterFile(int plate);
+    // outputPixelSize: bytes per pixel the owner's converter writes for a composite raster.
+    // 1, or 0 with error psErrRasterFile or psErrNoMemory and nothing left open.
+    int OpenSeparationRasters(int outputPixelSize);
+    void CloseSeparationRasters();
+    // Reads `count` pixels of output row `row` from column `first` into destination; a row at or beyond
+    // the raster rows leaves it untouched. 1, or 0 with error psErrRasterFile.
+    int ReadSeparationRow(int row, BYTE* destination, int count, int first);
+    // The interpreter's raster size for the current scales and rotation.
+    void GetRunDeviceSize(int& width, int& height) const;
+    // The document error for a runner result other than 0.
+    static int MapRipResult(int result);
+
     void FreeRasters();
 
     CDscInfo m_info;
@@ -88,10 +108,26 @@ public:
     CProgress* m_progress = nullptr;
 
 private:
+    // The user settings of the application, or the main settings file without them.
+    static CIniFile& UserSettings();
     bool IsDcs() const { return m_info.m_docKind == kDscPlates; }
     int RasterSlotCount() const;
     void ComputeDeviceRects();
     void ApplyRotation();
+    // A box of the document information as the interpreter renders it: a PDF page's /Rotate of 90
+    // or 270 turns it.
+    CDblRect TurnedBox(const CDblRect& box) const;
+    int NotLaidOut();
+    // Raster slot of a plate index, or null when the plan has no plate there.
+    CString* RasterSlot(int plate);
+    // Looks the plate's raster up in the raster cache; on a miss the slot gets a fresh name.
+    int FindCachedRaster(int plate, int deviceMode, const CString& plateKey);
+    CString PlateKey(int plate) const;
+    // Opens the plate's reader; 0 and the error set when it is not ready.
+    int OpenReader(int plate, CRipRowConverter** converterSlot, int outputPixelSize);
+    int ReadPlateRows(int rasterRow, BYTE* destination, int count, int first, BOOL mirrored);
+    void UnpinRasters();
 
     unsigned m_serial;  // tells this document's temporary rasters from every other's
+    std::vector<CString> m_pinned;  // cached rasters held open, kept from eviction until closed
 };
