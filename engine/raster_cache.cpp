@@ -8,6 +8,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/system_info.h"
 #include "platform/base/tag_file.h"
+#include "platform/base/temp_file_mgr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,7 +124,8 @@ CString CRasterCache::GetTempRasterName(int n) const {
 CString CRasterCache::GetTempRasterName(unsigned document, int plate) const {
     char name[64];
     std::snprintf(name, sizeof name, "$Tmp%ld_%u_%d.scl", long(getpid()), document, plate);
-    return BuildFileName(m_folder, name);
+    // A cache that was never opened has no folder; its temporary rasters go to the temporary folder.
+    return BuildFileName(m_folder.IsEmpty() ? GetTempFolder() : m_folder, name);
 }
 
 CRasterCache& GetRasterCache() {

@@ -3,6 +3,7 @@
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/tag_file.h"
+#include "platform/base/temp_file_mgr.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -230,3 +231,10 @@ TEST_F(RasterCacheTest, ADamagedIndexIsWrittenAfreshAndTheFolderCanMove) {
 }
 
 }  // namespace
+
+TEST(RasterCacheTempNames, AClosedCacheNamesItsTemporaryRastersInTheTemporaryFolder) {
+    const CRasterCache closed;
+    const std::string name = closed.GetTempRasterName(7u, 2).c_str();
+    EXPECT_EQ(fs::path(name).parent_path().string(), GetTempFolder().c_str());
+    EXPECT_NE(name, closed.GetTempRasterName(8u, 2).c_str());
+}
