@@ -1,6 +1,7 @@
 #include "postscript/opi_row_compositor.h"
 
 #include "colormgmt/color_transform.h"
+#include "engine/attr_bitim.h"
 #include "postscript/combi_bitim.h"
 #include "postscript/opi_sub_image.h"
 #include "postscript/ps_document.h"
@@ -34,8 +35,13 @@ void COpiRowCompositor::FillWhite() {
 const BYTE* COpiRowCompositor::BuildRow(int r) {
     const int d = r + m_owner.GetOutputRect().top;
     FillWhite();
-    for (auto& sub : m_owner.m_subImages)
-        if (!sub->CopyRow(d, m_row.data(), m_channels)) return nullptr;
+    for (auto& sub : m_owner.m_subImages) {
+        if (sub->CopyRow(d, m_row.data(), m_channels)) continue;
+        // The row fails with a code, so that it is not taken for a user abort.
+        const int error = sub->GetImage() ? sub->GetImage()->GetErrorCode() : 0;
+        m_owner.m_error = error ? error : combiErrOpiImport;
+        return nullptr;
+    }
     const CLayoutRect& device = m_owner.GetDeviceRect();
     if (m_docWidth <= 0 || d < device.top) return m_row.data();
     BYTE* destination = m_row.data();

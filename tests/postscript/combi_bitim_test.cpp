@@ -16,7 +16,12 @@
 #include "engine/document_images.h"
 #include "engine/image_events.h"
 #include "engine/imp_lib_mgr.h"
+#include "engine/job_layout.h"
 #include "engine/job_tag_file.h"
+#include "engine/placed_img.h"
+#include "engine/print_marks.h"
+#include "engine/sheet.h"
+#include "engine/tile_grid.h"
 #include "engine/raster_cache.h"
 #include "platform/base/error_sink.h"
 #include "platform/gs/krst_writer.h"
@@ -186,6 +191,24 @@ TEST_F(CombiBitimTest, AnOpiImagePartlyLeftOfTheOutputIsCopiedFromTheRowStart) {
         EXPECT_EQ(Pixel(rows[y], 10, 3), DocPixel(20, y)) << y;
         EXPECT_EQ(Pixel(rows[y], 29, 3), DocPixel(39, y)) << y;
     }
+}
+
+TEST_F(CombiBitimTest, AnOpiImageTurnsWithTheDocument) {
+    WriteOpiTiff("opi.tif");
+    CCombiBitim image(Write("doc.eps", kEps + OpiBlock("opi.tif")), &importers, 72, 0, 1, 0);
+    ASSERT_EQ(image.GetErrorCode(), 0);
+    image.SetRotation(90);
+    CSize size;
+    image.GetSize(&size);
+    ASSERT_EQ(size, CSize(20, 40));
+    // Turned clockwise, the document's left half (the OPI area) becomes the top half of the raster.
+    PlantRaster(image, "", 3, [](int x, int y) { return y < 20 ? Bytes() : DocPixel(x, y); });
+
+    const std::vector<Bytes> rows = Rows(image);
+    ASSERT_EQ(rows.size(), 40u);
+    for (int y : {0, 6, 19})
+        for (int x : {0, 13, 19}) EXPECT_EQ(Pixel(rows[y], x, 3), OpiPixel(y, 19 - x)) << x << "," << y;
+    for (int y : {20, 39}) EXPECT_EQ(Pixel(rows[y], 5, 3), DocPixel(5, y)) << y;
 }
 
 TEST_F(CombiBitimTest, ADcsDocumentInterleavesItsPlatesOverZeros) {
@@ -358,6 +381,50 @@ TEST_F(CombiBitimTest, JobFileChunksRoundTripAndTheStoredProfileDecidesTheModel)
     EXPECT_EQ(loaded->GetSubImageCount(), 1);
     EXPECT_EQ(loaded->GetColorModel(), IMG_MODEL_CMYK);
     EXPECT_EQ(loaded->GetProfile()->GetSignature(), SIG_CMYK);
+}
+
+TEST_F(CombiBitimTest, APosterOfADocumentSurvivesItsJobFile) {
+    // 80 x 40 pixels at 144 dpi, in two tiles of 40 on sheets as wide as one tile.
+    auto source = std::make_unique<CPlacedImg>(
+        std::make_unique<CCombiBitim>(Write("doc.eps", kEps), &importers, 144, 0, 1, 0), nullptr);
+    CPrintMarks marks;
+    marks.Recalc();
+    CJobLayout layout(40 + 2 * marks.marginX, 40 + 2 * marks.marginY, 144);
+    layout.GetMarks() = marks;
+    ASSERT_NE(layout.PlaceTiles(std::move(source), std::make_unique<CTileGrid>(80, 40, 40, 0), CSize(marks.marginX, marks.marginY)), nullptr);
+    ASSERT_EQ(layout.GetSheetCount(), 2);
+    const std::string path = dir.file("poster.qvj");
+    {
+        CJobTagFile file;
+        ASSERT_TRUE(file.OpenForSave(path.c_str()));
+        ASSERT_NE(layout.Save(file), 0);
+        ASSERT_TRUE(file.Close());
+    }
+    CJobTagFile file;
+    ASSERT_TRUE(file.OpenForLoad(path.c_str(), &importers));
+    CJobLayout loaded(1, 1, 1.0);
+    ASSERT_NE(loaded.Load(file), 0) << file.Error();
+    ASSERT_EQ(loaded.GetSheetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CSheet& a = *layout.GetSheet(i);
+        CSheet& b = *loaded.GetSheet(i);
+        ASSERT_EQ(b.GetCount(), 1);
+        POSITION pa = a.GetHeadPosition(), pb = b.GetHeadPosition();
+        const CPlacedImg* before = a.GetNext(pa);
+        const CPlacedImg* after = b.GetNext(pb);
+        auto* tile = dynamic_cast<const CCombiBitim*>(after->GetImage());
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(after->IsTile());
+        EXPECT_EQ(tile->GetSourceName(), before->GetImage()->GetSourceName());
+        CSize sa, sb;
+        before->GetImage()->GetSize(&sa);
+        tile->GetSize(&sb);
+        EXPECT_EQ(sb, sa) << i;
+        CRect ca, cb;
+        before->GetImage()->GetCrop(&ca);
+        tile->GetCrop(&cb);
+        EXPECT_EQ(cb, ca) << i;
+    }
 }
 
 TEST_F(CombiBitimTest, TheCutBoxIsThePostScriptDocumentsBoundingBox) {
