@@ -14,17 +14,17 @@ namespace {
 
 constexpr int kDscLineLength = 2048;
 
-CIniFile& UserSettings() {
-    CIniFile* user = GetAppSettings().GetIniFile();
-    return user ? *user : IniFile;
-}
-
 unsigned NextSerial() {
     static std::atomic<unsigned> serial{0};
     return ++serial;
 }
 
 }  // namespace
+
+CIniFile& CPsDocument::UserSettings() {
+    CIniFile* user = GetAppSettings().GetIniFile();
+    return user ? *user : IniFile;
+}
 
 CPsDocument::CPsDocument(const char* path, CRipRowConverter** converterSlot, double resolution, int noCache)
     : m_path(path ? path : ""), m_noCache(noCache), m_resolution(resolution), m_converterSlot(converterSlot),

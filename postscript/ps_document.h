@@ -14,6 +14,7 @@
 #include "postscript/opi_placement.h"
 #include "postscript/rip_raster_file.h"
 
+class CIniFile;
 class CProgress;
 
 // Document error codes.
@@ -107,6 +108,8 @@ public:
     CProgress* m_progress = nullptr;
 
 private:
+    // The user settings of the application, or the main settings file without them.
+    static CIniFile& UserSettings();
     bool IsDcs() const { return m_info.m_docKind == kDscPlates; }
     int RasterSlotCount() const;
     void ComputeDeviceRects();
@@ -114,6 +117,7 @@ private:
     // A box of the document information as the interpreter renders it: a PDF page's /Rotate of 90
     // or 270 turns it.
     CDblRect TurnedBox(const CDblRect& box) const;
+    int NotLaidOut();
     // Raster slot of a plate index, or null when the plan has no plate there.
     CString* RasterSlot(int plate);
     // Looks the plate's raster up in the raster cache; on a miss the slot gets a fresh name.

@@ -5,19 +5,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "colormgmt/app_settings.h"
 #include "engine/raster_cache.h"
 #include "output/print_log.h"
-#include "platform/base/ini_file.h"
 #include "postscript/eps_rip.h"
 #include "postscript/ps_document.h"
 
 namespace {
-
-CIniFile& UserSettings() {
-    CIniFile* user = GetAppSettings().GetIniFile();
-    return user ? *user : IniFile;
-}
 
 // Points times pixels per point, truncated toward zero, kept inside the 32-bit range.
 int TruncatedPixels(double points, double scale) {
@@ -51,6 +44,12 @@ void CPsDocument::GetRunDeviceSize(int& width, int& height) const {
     height = turned ? TruncatedPixels(box.Width(), m_scaleX) : TruncatedPixels(box.Height(), m_scaleY);
 }
 
+// A document that failed its scan or layout has no raster slots and keeps its error.
+int CPsDocument::NotLaidOut() {
+    if (m_error == 0) m_error = psErrRipFailed;
+    return 0;
+}
+
 CString* CPsDocument::RasterSlot(int plate) {
     return plate >= 0 && size_t(plate) < m_rasterNames.size() ? &m_rasterNames[size_t(plate)] : nullptr;
 }
@@ -75,6 +74,7 @@ void CPsDocument::DeleteRasterFile(int plate) {
 }
 
 int CPsDocument::RipPlates() {
+    if (m_rasterNames.empty()) return NotLaidOut();
     int perPlate = 0, runs = 0, deviceMode = 0;
     GetRipPlan(perPlate, runs, deviceMode);
     int width = 0, height = 0;
@@ -103,11 +103,12 @@ int CPsDocument::RipPlates() {
         rip.SetProgress(m_progress);
         rip.SetUserSettings(&UserSettings());
         if (plate && plate->m_length != 0) rip.SetSection(plate->m_offset, plate->m_length);
-        PrintLog.LogRipStart(m_path.c_str());
-        const int result = source.IsEmpty() ? int(CGsRunner::gsFileNotOpened)
-                                            : rip.Run(source.c_str(), pageBox, width, height, m_rotation,
-                                                      renderFile.c_str());
-        PrintLog.LogRipEnd();
+        int result = CGsRunner::gsFileNotOpened;
+        if (!source.IsEmpty()) {
+            PrintLog.LogRipStart(m_path.c_str());
+            result = rip.Run(source.c_str(), pageBox, width, height, m_rotation, renderFile.c_str());
+            PrintLog.LogRipEnd();
+        }
 
         if (result == 0) {
             if (!m_noCache)
@@ -126,6 +127,7 @@ int CPsDocument::RipPlates() {
 }
 
 int CPsDocument::EnsureRasters() {
+    if (m_rasterNames.empty()) return NotLaidOut();
     int perPlate = 0, runs = 0, deviceMode = 0;
     GetRipPlan(perPlate, runs, deviceMode);
     int allPresent = 1;
