@@ -193,6 +193,25 @@ TEST_F(CombiBitimTest, AnOpiImagePartlyLeftOfTheOutputIsCopiedFromTheRowStart) {
     }
 }
 
+TEST_F(CombiBitimTest, AnRgbOpiImageInACmykDocumentComesInCmyk) {
+    WriteOpiTiff("opi.tif");
+    CCombiBitim image(Write("doc.eps", kEps + OpiBlock("opi.tif")), &importers, 72, 0, 1, 1);
+    ASSERT_EQ(image.GetErrorCode(), 0);
+    ASSERT_EQ(image.GetColorModel(), IMG_MODEL_CMYK);
+    const Bytes ink = {1, 2, 3, 4};
+    PlantRaster(image, "", 4, [&](int x, int) { return x < 20 ? Bytes() : ink; });
+    const std::vector<Bytes> rows = Rows(image);
+    ASSERT_EQ(rows.size(), 20u);
+    ASSERT_EQ(rows[0].size(), 40u * 4);
+    for (int y : {0, 19}) {
+        EXPECT_EQ(Pixel(rows[y], 30, 4), ink);
+        // Converted: the red-heavy OPI pixels carry little cyan and some magenta or yellow.
+        const Bytes opi = Pixel(rows[y], 5, 4);
+        EXPECT_LT(opi[0], 64) << y;
+        EXPECT_GT(opi[1] + opi[2], 64) << y;
+    }
+}
+
 TEST_F(CombiBitimTest, AnOpiImageTurnsWithTheDocument) {
     WriteOpiTiff("opi.tif");
     CCombiBitim image(Write("doc.eps", kEps + OpiBlock("opi.tif")), &importers, 72, 0, 1, 0);
