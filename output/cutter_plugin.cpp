@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/attr_bitim.h"
+#include "engine/document_images.h"
 #include "engine/imp_lib_mgr.h"
 #include "engine/placed_img.h"
 #include "output/plugin_settings.h"
@@ -167,15 +168,19 @@ int CCutterHandle::HasMark(int corner) {
 
 int CCutterHandle::GetMarkMode() { return AskInt(KNIFER_INFO_MARKMODE); }
 
-std::unique_ptr<CPlacedImg> CCutterHandle::CreateMarkImage(CImpLibMgr* importerManager, double) {
+std::unique_ptr<CPlacedImg> CCutterHandle::CreateMarkImage(CImpLibMgr* importerManager, double resolution) {
     const CString path = GetMarkFile();
     CImpLib* importer = nullptr;
     if (path.IsEmpty() || !importerManager || !importerManager->FindImporter(path.c_str(), &importer, nullptr))
         return nullptr;
-    // A PostScript or PDF mark file (no importer) needs the PostScript image, which joins here.
-    if (!importer) return nullptr;
-    auto image = std::make_unique<CAttrBitim>(importer, path, nullptr);
-    if (image->GetErrorCode() != 0 || !image->IsValid()) return nullptr;
+    std::unique_ptr<CAbstImg> image;
+    if (importer) {
+        image = std::make_unique<CAttrBitim>(importer, path, nullptr);
+    } else if (IDocumentImages* documents = GetDocumentImages()) {
+        // A PostScript or PDF mark file.
+        image = documents->Create(path, importerManager, resolution);
+    }
+    if (!image || image->GetErrorCode() != 0 || !image->IsValid()) return nullptr;
     auto mark = std::make_unique<CPlacedImg>(std::move(image), nullptr);
     mark->SetRegistrationMark();
     return mark;

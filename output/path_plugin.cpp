@@ -1,6 +1,7 @@
 #include "output/path_plugin.h"
 
 #include "engine/attr_bitim.h"
+#include "engine/document_images.h"
 #include "engine/placed_img.h"
 #include "output/cut_path_matrix.h"
 #include "output/cutter_plugin.h"
@@ -93,8 +94,14 @@ bool IsRasterEps(const CAttrBitim& image) {
 }
 
 // The file's box in points and its source pixels per point; false when the image carries no usable path.
-// A PostScript document image joins here with its document's bounding box and scale.
 bool SourceBox(const CAbstImg& image, CutPathBox* box, double* pixelsPerPoint) {
+    if (const IDocumentImages* documents = GetDocumentImages()) {
+        double b[4];
+        if (documents->GetCutBox(image, b, pixelsPerPoint)) {
+            *box = CutPathBox{b[0], b[1], b[2], b[3]};
+            return true;
+        }
+    }
     const auto* bitmap = dynamic_cast<const CAttrBitim*>(&image);
     if (!bitmap || !IsRasterEps(*bitmap)) return false;
     const CBitimWindow& window = bitmap->GetWindow();
