@@ -8,6 +8,7 @@
 #include "app/selection.h"
 #include "app/undo_cmd.h"
 #include "engine/job_layout.h"
+#include "engine/tile_grid.h"
 #include "platform/base/tag_file.h"
 #include "platform/ui/document.h"
 
@@ -17,7 +18,6 @@ class CJobPrintRec;
 class CPrintDeviceHandle;
 class CProgress;
 class ISheetCutter;
-class CTileGrid;
 class CTileGroup;
 
 class CJobDoc : public CDocument, public CCommandDoc {
