@@ -1,7 +1,7 @@
 // Opening and saving job files, and the answers to the questions asked while a job loads.
 #include "app/job_doc.h"
 
-#include "app/error_box.h"
+#include "app/string_message.h"
 #include "app/error_reports.h"
 #include "app/job_doc_services.h"
 #include "colormgmt/app_settings.h"
@@ -68,7 +68,7 @@ CALLBACKRETURN LocateStoredImage(CFileStatus& stored) {
 
 CALLBACKRETURN AskGoOn(const CAskEvent& question) {
     if (question.kind != ASK_CORRECTED_PLACEMENT) return CALLBACK_CONTINUE;
-    const int answer = ShowErrorBox(StringBox(IDS_ASK_GO_ON, {question.text}, MB_YESNO | MB_ICONQUESTION));
+    const int answer = ShowStringMessage(IDS_ASK_GO_ON, {question.text}, MB_YESNO | MB_ICONQUESTION);
     return answer == IDYES ? CALLBACK_CONTINUE : CALLBACK_REFUSE;
 }
 
@@ -77,12 +77,12 @@ CALLBACKRETURN CheckProfileFile(CFileStatus& stored) {
     if (name.IsEmpty() || CTempFileMgr::Instance().IsTempFileName(name)) return CALLBACK_CONTINUE;
     CFileStatus found;
     if (!CFile::GetStatus(name, found) && !LocateProfileFile(found, name)) {
-        ShowErrorBox(StringBox(IDS_PROFILE_NOT_FOUND, {SplitFileName(name)}));
+        ShowStringMessage(IDS_PROFILE_NOT_FOUND, {SplitFileName(name)});
         return CALLBACK_CONTINUE;
     }
     stored.m_szFullName = found.m_szFullName;
     if (stored.m_size != found.m_size || stored.m_mtime != found.m_mtime)
-        ShowErrorBox(StringBox(IDS_PROFILE_CHANGED, {SplitFileName(name)}));
+        ShowStringMessage(IDS_PROFILE_CHANGED, {SplitFileName(name)});
     return CALLBACK_CONTINUE;
 }
 

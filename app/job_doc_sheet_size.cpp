@@ -2,7 +2,7 @@
 // and margins of the settings.
 #include "app/job_doc.h"
 
-#include "app/error_box.h"
+#include "app/string_message.h"
 #include "app/job_doc_services.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/unit_table.h"
@@ -55,7 +55,7 @@ std::set<CDocument*> OpenDocuments(CWinApp& app) {
     return docs;
 }
 
-bool Ask(unsigned id) { return ShowErrorBox(StringBox(id, {}, MB_YESNO | MB_ICONQUESTION)) == IDYES; }
+bool Ask(unsigned id) { return ShowStringMessage(id, {}, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
 }  // namespace
 
