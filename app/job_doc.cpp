@@ -11,6 +11,8 @@
 #include "platform/ui/cmd_ui.h"
 #include "resources/qvui7/job_doc_ids.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CJobDoc, CDocument)
 
 CSize CJobDoc::s_defaultSize(0, 0);
@@ -213,6 +215,22 @@ void CJobDoc::CollectTileGroup(const CTileGroup* group, CSelection& out, const C
             else out.Add(item, i);
         }
     if (firstSheet >= 0) out.InsertFirst(const_cast<CPlacedImg*>(first), firstSheet);
+}
+
+int CJobDoc::GetMapperSheetHeight() const {
+    if (m_layout->GetSheetHeight() > 0) return m_layout->GetSheetHeight();
+    return std::max(2 * m_layout->GetSheetWidth(), GetFirstSheet()->GetMaxBottom());
+}
+
+void CJobDoc::SelectItemAt(int sheet, CPoint point) {
+    if (sheet < 0 || sheet >= m_layout->GetSheetCount()) {
+        ClearCurrentItem();
+        return;
+    }
+    CSheet* s = m_layout->GetSheet(sheet);
+    CPlacedImg* hit = s->FindAt(point.x, point.y);
+    if (hit) SetCurrentItem(sheet, s->Find(hit));
+    else ClearCurrentItem();
 }
 
 BOOL CJobDoc::IsEmpty() const {

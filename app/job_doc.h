@@ -83,6 +83,19 @@ public:
     int Print(CPrintDeviceHandle& device, CProgress* progress, int copies);
     int CutJob(ISheetCutter* cutter, CProgress* progress);
 
+    // Hands a view's scale mapper the sheet width and height, the sheet count and the resolution
+    // (the mapper's SetLayout(width, height, count, resolution)).
+    template <class Mapper>
+    void SetupMapper(Mapper& mapper) const {
+        mapper.SetLayout(m_layout->GetSheetWidth(), GetMapperSheetHeight(), m_layout->GetSheetCount(),
+                         m_layout->GetResolution());
+    }
+    // The sheet height; for an unlimited sheet the larger of twice the width and the bottom of the
+    // lowest item on the first sheet.
+    int GetMapperSheetHeight() const;
+    // The item of the sheet whose image holds the point (layout pixels) becomes current, or none.
+    void SelectItemAt(int sheet, CPoint point);
+
     // Rescales to the default resolution and asks about content or sheets larger than the defaults
     // (lowered to the device's media with queryDevice). FALSE when the job is not to be printed or
     // was replaced by an adapted copy.

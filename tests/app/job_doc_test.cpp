@@ -337,3 +337,36 @@ TEST_F(JobLoadCallbackTest, AnOpenInstallsTheCallbackForImageEvents) {
     ASSERT_TRUE(Doc().OnOpenDocument(empty.c_str()));
     EXPECT_EQ(CAbstImg::GetImageEventCallback(), &CJobDoc::JobLoadCallback);
 }
+
+TEST_F(JobDocTest, TheMapperGetsAWorkingHeightForAnUnlimitedSheet) {
+    struct Mapper {
+        void SetLayout(int w, int h, int n, double r) {
+            width = w;
+            height = h;
+            count = n;
+            resolution = r;
+        }
+        int width = 0, height = 0, count = 0;
+        double resolution = 0;
+    } mapper;
+    Doc().SetupMapper(mapper);
+    EXPECT_EQ(mapper.height, 600);
+
+    CJobDoc::SetNewJobDefaults(CSize(1000, 0), 100.0);
+    doc.reset();
+    Doc().SetupMapper(mapper);
+    EXPECT_EQ(mapper.width, 1000);
+    EXPECT_EQ(mapper.height, 2000);
+    EXPECT_EQ(mapper.count, 1);
+    EXPECT_EQ(mapper.resolution, 100.0);
+    CPlacedImg* low = Put(0, 0, 2000, 300, 500);
+    Doc().SetupMapper(mapper);
+    EXPECT_EQ(mapper.height, 2500);
+
+    // Pointing at an item selects it; pointing beside it selects nothing.
+    Put(0, 400, 0, 100, 100);
+    Doc().SelectItemAt(0, CPoint(100, 2100));
+    EXPECT_EQ(Doc().GetCurrentItem(), low);
+    Doc().SelectItemAt(0, CPoint(900, 100));
+    EXPECT_EQ(Doc().GetCurrentItem(), nullptr);
+}
