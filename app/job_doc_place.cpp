@@ -4,12 +4,19 @@
 #include "engine/tile_grid.h"
 #include "engine/tile_group.h"
 
+#include <algorithm>
+
 namespace {
 
 CRect OuterWithMarks(const CPlacedImg& item) {
     const CRect extent = item.GetSupplementExtent();
     const CRect& r = item.GetImageRect();
     return CRect(r.left - extent.left, r.top - extent.top, r.right + extent.right, r.bottom + extent.bottom);
+}
+
+// The marks' margins, widened to the item margins of the settings.
+CSize ItemMargins(const CPrintMarks& marks, CSize settings) {
+    return CSize(std::max(marks.marginX, settings.cx), std::max(marks.marginY, settings.cy));
 }
 
 }  // namespace
@@ -22,7 +29,7 @@ BOOL CJobDoc::InsertItem(CPlacedImg* item, std::unique_ptr<CTileGrid> grid, CSel
     if (!grid) {
         if (FitsSheet(*item)) {
             item->CreateSupplements(marks, nullptr);
-            item->SetMargins(GetItemMargins());
+            item->SetMargins(ItemMargins(marks, GetItemMargins()));
             int sheet = m_currentSheet;
             if (hint == HINT_INSERTED || !TryPlaceOnSheet(item, sheet, FALSE)) sheet = PlaceOnFirstFreeSheet(item);
             // An item that finds no room stays pending in the layout, which owns it.
@@ -48,7 +55,7 @@ BOOL CJobDoc::PlaceItem(CPlacedImg* item, CSelection* out) {
     item->SetMargins(CSize(marks.marginX, marks.marginY));
     if (!FitsSheet(*item)) return FALSE;
     item->CreateSupplements(marks, nullptr);
-    item->SetMargins(GetItemMargins());
+    item->SetMargins(ItemMargins(marks, GetItemMargins()));
     const int sheet = PlaceOnFirstFreeSheet(item);
     CSelection placed;
     if (m_layout->PlaceImage(item, m_layout->GetSheet(sheet), 0)) placed.Add(item, sheet);
