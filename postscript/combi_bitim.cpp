@@ -121,8 +121,8 @@ void CCombiBitim::OpenDocument(int cmyk) {
     UpdateProfile();
     SetTypeText();
     if (CDscInfo* info = GetDscInfo()) {
-        const CImageFontsEvent fonts{m_path.c_str(), &info->m_neededFonts};
-        RaiseImageEvent(IMGEVENT_NEEDED_FONTS, reinterpret_cast<std::intptr_t>(&fonts));
+        const CFontsEvent fonts{m_path, info->m_neededFonts};
+        RaiseImageEvent(IMGEVENT_MISSING_FONTS, reinterpret_cast<std::intptr_t>(&fonts));
     }
 }
 

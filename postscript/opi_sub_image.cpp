@@ -47,14 +47,14 @@ int COpiSubImage::Load() {
     m_fileName = NormaliseFileName(m_placement->m_fileName, m_owner->GetSourceName());
     if (m_placement->m_normalised == 1) {
         const CString source = m_owner->GetSourceName();
-        const CImageQuestion question{source.c_str(), IMGQUESTION_OPI_CORNERS};
-        if (!CAbstImg::RaiseImageEvent(IMGEVENT_QUESTION, reinterpret_cast<std::intptr_t>(&question)))
+        const CAskEvent question{source, ASK_CORRECTED_PLACEMENT};
+        if (!CAbstImg::RaiseImageEvent(IMGEVENT_ASK_GO_ON, reinterpret_cast<std::intptr_t>(&question)))
             return combiErrOpiImport;
     }
-    CString path = m_fileName;
-    if (!CAbstImg::RaiseImageEvent(IMGEVENT_LOCATE_FILE, reinterpret_cast<std::intptr_t>(&path)))
+    CLocateFileEvent locate{m_fileName};
+    if (!CAbstImg::RaiseImageEvent(IMGEVENT_LOCATE_FILE, reinterpret_cast<std::intptr_t>(&locate)))
         return combiErrOpiImport;
-    m_fileName = path;
+    m_fileName = locate.path;
     CImpLibMgr* manager = m_owner->GetImportManager();
     CImpLib* importer = nullptr;
     int type = IMG_TYPE_NOFILE;

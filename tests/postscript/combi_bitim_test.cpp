@@ -335,10 +335,10 @@ TEST_F(CombiBitimTest, OpiFileNamesAreNormalisedAndCanBeRelocated) {
     static int refuse = 0;
     CAbstImg::SetImageEventCallback([](unsigned event, std::intptr_t data) {
         if (event != IMGEVENT_LOCATE_FILE) return CALLBACK_CONTINUE;
-        auto* path = reinterpret_cast<CString*>(data);
-        asked = path->str();
+        auto* locate = reinterpret_cast<CLocateFileEvent*>(data);
+        asked = locate->path.str();
         if (refuse) return CALLBACK_REFUSE;
-        *path = answer.c_str();
+        locate->path = answer.c_str();
         return CALLBACK_CONTINUE;
     });
     answer = moved;
