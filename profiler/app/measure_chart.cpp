@@ -50,6 +50,16 @@ WORD GridValue(double v, int* aboveWhite) {
     return WORD(std::trunc(v * 65535.0));
 }
 
+// A box with a string's text and its inserts; the request keeps the string id.
+void ShowString(unsigned id, const char* insert, unsigned type) {
+    CMessageRequest request;
+    AfxFormatString1(request.text, id, insert);
+    request.stringId = id;
+    request.type = type;
+    request.helpId = id;
+    ShowMessage(request);
+}
+
 }  // namespace
 
 int MeasureFromCgrFile(CXyzColorGridDoc& document, CWnd* parent) {
@@ -64,9 +74,7 @@ int MeasureFromCgrFile(CXyzColorGridDoc& document, CWnd* parent) {
 
     std::unique_ptr<CMdlColorimeter> model = CreateMdlColorimeter(*settings);
     if (!model) {
-        CString text;
-        AfxFormatString1(text, IDS_COLORIMETER_UNSUPPORTED, settings->GetColorimeterPort().c_str());
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        ShowString(IDS_COLORIMETER_UNSUPPORTED, settings->GetColorimeterPort().c_str(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     auto grid = std::make_unique<CColArrGrid>();
@@ -90,11 +98,7 @@ int MeasureFromCgrFile(CXyzColorGridDoc& document, CWnd* parent) {
         grid->SetColorAt(int(i), entry);
     }
     // One box for the whole chart, however many values were above the white.
-    if (aboveWhite > 0) {
-        CString message;
-        AfxFormatString1(message, IDS_CHART_ABOVE_WHITE, FormatString("%d", aboveWhite).c_str());
-        AfxMessageBox(message.c_str(), MB_OK);
-    }
+    if (aboveWhite > 0) ShowString(IDS_CHART_ABOVE_WHITE, FormatString("%d", aboveWhite).c_str(), MB_OK);
     grid->SetValid(true);
     document.SetData(std::move(grid));
     return result;
