@@ -20,7 +20,7 @@ constexpr int kGridId = 1400;
 
 class CGridDlg : public CDialog {
 public:
-    explicit CGridDlg(UINT labels) : CDialog(130), grid(3, 4, labels, 1410) {}
+    explicit CGridDlg(UINT labels) : CDialog(160), grid(3, 4, labels, 1410) {}
     BOOL OnInitDialog() override {
         grid.SubclassDlgItem(kGridId, this);
         patch.SubclassDlgItem(1401, this);
@@ -49,7 +49,7 @@ LRESULT Select(CGridCtl& grid, int row, int column) {
 
 TEST_F(GridCtlTest, SelectionMessageTakesRowAndColumnAndNotifiesTheCell) {
     CGridDlg dlg(GRIDCTL_LABELS_NONE);
-    ASSERT_TRUE(dlg.Create(130)) << dlg.GetCreateError().c_str();
+    ASSERT_TRUE(dlg.Create(160)) << dlg.GetCreateError().c_str();
     EXPECT_EQ(dlg.grid.GetCurSel(), -1);
     struct Case {
         int row, column, cell;
@@ -88,7 +88,7 @@ TEST_F(GridCtlTest, SelectionMessageTakesRowAndColumnAndNotifiesTheCell) {
 
 TEST_F(GridCtlTest, ClickSelectsTheCellUnderTheMouseAndFocusCodesAreNoCells) {
     CGridDlg dlg(GRIDCTL_LABELS_ROWS_LETTERED);
-    ASSERT_TRUE(dlg.Create(130));
+    ASSERT_TRUE(dlg.Create(160));
     dlg.ShowWindow(SW_SHOWNORMAL);
     QApplication::processEvents();
     QWidget* widget = dlg.grid.GetSafeHwnd();
@@ -126,7 +126,7 @@ TEST_F(GridCtlTest, CellNamesAndGridsWithoutCells) {
 
 TEST_F(GridCtlTest, ColorButtonShowsItsColour) {
     CGridDlg dlg(GRIDCTL_LABELS_NONE);
-    ASSERT_TRUE(dlg.Create(130));
+    ASSERT_TRUE(dlg.Create(160));
     EXPECT_EQ(dlg.patch.GetColor(), 0xFFFFFFu);
     dlg.patch.SetColor(0x3366CC);
     EXPECT_EQ(dlg.patch.GetColor(), 0x3366CCu);
