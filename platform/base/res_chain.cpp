@@ -1,5 +1,7 @@
 #include "platform/base/res_chain.h"
 
+#include <algorithm>
+
 #include "platform/base/paths.h"
 #include "platform/base/res_string_table.h"
 
@@ -22,6 +24,16 @@ CResLocation CResourceChain::Find(const CResId& type, const CResId& name) const 
         if (const CResEntry* e = bundle->Find(type, name)) return CResLocation{bundle.get(), e};
     }
     return CResLocation();
+}
+
+std::vector<uint16_t> CResourceChain::OrdinalNames(const CResId& type) const {
+    std::vector<uint16_t> names;
+    for (const auto& bundle : m_bundles)
+        for (const CResEntry& e : bundle->Entries())
+            if (e.type == type && e.name.IsOrdinal()) names.push_back(e.name.Ordinal());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 bool CResourceChain::LoadString(unsigned id, CString& out) const {

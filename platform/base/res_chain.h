@@ -27,6 +27,8 @@ public:
 
     CResLocation Find(const CResId& type, const CResId& name) const;
     ResBytes FindData(const CResId& type, const CResId& name) const { return Find(type, name).Data(); }
+    // The numeric names of the resources of a type, in ascending order, each once.
+    std::vector<uint16_t> OrdinalNames(const CResId& type) const;
     // A string by id; false (and out emptied) when no bundle has it.
     bool LoadString(unsigned id, CString& out) const;
 

@@ -77,6 +77,13 @@ bool CGridDesc1::Parse(const CString& text) {
             m_patches.push_back(patch);
             continue;
         }
+        if (key == "name") {
+            // The rest of the line, blanks inside kept.
+            const size_t start = line.find_first_not_of(" \t", line.find("name") + 4);
+            const size_t end = line.find_last_not_of(" \t\r");
+            m_name = start == std::string::npos ? CString() : CString(line.substr(start, end - start + 1));
+            continue;
+        }
         if (w.size() != 2) return Fail("a keyword takes one number", number);
         if (key == "id") {
             if (!ParseNumber(w[1], 0, 0xFFFFFFFFll, &value)) return Fail("bad identifier", number);

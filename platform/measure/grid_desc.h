@@ -28,6 +28,8 @@ public:
     const CString& GetText() const { return m_text; }
 
     DWORD GetId() const { return m_id; }
+    // The chart's name for the operator; empty when the text gives none.
+    const CString& GetName() const { return m_name; }
     int GetPatchCount() const { return int(m_patches.size()); }
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
@@ -58,6 +60,7 @@ private:
 
     CString m_text;
     CString m_error;
+    CString m_name;
     bool m_valid = false;
     DWORD m_id = 0;
     int m_rows = 0;

@@ -113,3 +113,20 @@ TEST(GridDesc, SerialisesAsItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridDesc, NameIsTheRestOfItsLine) {
+    struct Case {
+        const char* line;
+        const char* name;
+    } cases[] = {{"name  Printer  CMYK 6  \n", "Printer  CMYK 6"}, {"name\n", ""}, {"name # none\n", ""}, {"", ""}};
+    for (const Case& c : cases) {
+        const std::string text = std::string("CGR1\n") + c.line + "rows 1\ncolumns 1\nchannels 3\nP 2 0 0 0 1 2 3\n";
+        const CGridDesc1 desc(text.c_str());
+        ASSERT_TRUE(desc.IsValid()) << c.line << desc.GetError().c_str();
+        EXPECT_EQ(desc.GetName(), c.name) << c.line;
+    }
+}
+
+}  // namespace
