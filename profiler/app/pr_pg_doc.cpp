@@ -34,7 +34,10 @@ BOOL CPrPgDoc::OnSetActive() {
         sheet->SetWizardButtons(flags);
         if (buttons.finish) sheet->SetFinishText(LoadResString(IDS_WIZ_FINISH));
     }
-    return CPropertyPage::OnSetActive();
+    // Every arrival loads the controls, the first one too: pages set members just before.
+    m_bFirstSetActive = FALSE;
+    UpdateData(FALSE);
+    return TRUE;
 }
 
 LRESULT CPrPgDoc::OnWizardBack() {

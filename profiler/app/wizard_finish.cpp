@@ -36,6 +36,9 @@ int RunWizardFinish(CProfDoc& doc, IWizardFinishSteps& steps) {
     bool ok = true;
     if (noProfile) DropProfile(doc);
     else if (doc.IsModified()) ok = steps.GenerateUnderBox(doc);
+    // A cancelled generator may still report success over a partial profile: the next finish must
+    // generate anew rather than write it.
+    if (!ok) doc.SetChanged();
     if (ok) ok = SaveAndWrite(doc, steps, noProfile);
     if (ok) return 0;
     AfxMessageBox(IDS_WIZ_FAILED, MB_ICONEXCLAMATION);
