@@ -6,6 +6,7 @@
 #include "platform/ui/combo_box.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 class CFileInfoText;
 
@@ -56,6 +57,6 @@ private:
     bool m_showExtension = true;
     UINT m_noneString = 0;
     CFileInfoText* m_buddy = nullptr;
-    QWidget* m_hooked = nullptr;
+    QPointer<QWidget> m_hooked;  // the list widget the buddy is wired to
     QMetaObject::Connection m_connection;
 };

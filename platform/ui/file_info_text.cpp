@@ -4,19 +4,16 @@
 
 namespace {
 
-// The path without the extension of its file part.
-CString StripExtension(const char* path) {
-    const CString stem = SplitPathNoExtName(path);
-    const CString name = SplitFileName(path);
-    if (name.GetLength() == stem.GetLength()) return CString(path);
-    const CString full(path);
-    return full.Left(full.GetLength() - (name.GetLength() - stem.GetLength()));
+// The path without the extension of its file part (a leading "." starts no extension).
+CString StripExtension(const CString& path) {
+    const int extension = SplitFileName(path).GetLength() - SplitPathNoExtName(path).GetLength();
+    return path.Left(path.GetLength() - extension);
 }
 
 }  // namespace
 
 void CFileInfoText::SetFile(const char* path) {
-    ShowFileInfo(path && *path ? StripExtension(path).c_str() : "");
+    ShowFileInfo(path && *path ? StripExtension(CString(path)).c_str() : "");
 }
 
 void CFileInfoText::ShowFileInfo(const char* pathNoExtension) {

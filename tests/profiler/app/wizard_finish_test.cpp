@@ -328,6 +328,32 @@ TEST_F(PrinterFinishTest, GeneratedDocumentIsWrittenAgainWithoutGeneratingUnless
     EXPECT_EQ(doc.GetState().generated, 1u);
 }
 
+TEST_F(PrinterFinishTest, NoProfileSavesAnEmptyProfileAndWritesNothingUntilTheFlagIsGone) {
+    ASSERT_TRUE(doc.SetProfileName("Matt"));
+    AfxGetProfilerContext().noProfile = 1;
+    {
+        Wizard wizard(doc);
+        ASSERT_TRUE(wizard.sheet.Create());
+        ASSERT_TRUE(wizard.sheet.PressButton(PSBTN_FINISH));
+        EXPECT_FALSE(wizard.sheet.IsWindow());
+    }
+    EXPECT_EQ(doc.generations, 0);
+    EXPECT_FALSE(std::filesystem::exists(Icm()));
+    COutputProfDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(DocFile("Matt.PrtProf").c_str()));
+    EXPECT_EQ(saved.GetState().generated, 0u);
+    EXPECT_EQ(saved.GetProfile()->GetBlockCount(), 0);
+
+    AfxGetProfilerContext().noProfile = 0;
+    Wizard wizard(doc);
+    ASSERT_TRUE(wizard.sheet.Create());
+    env.messages.Expect(IDS_WIZ_REPLACE, IDYES);
+    ASSERT_TRUE(wizard.sheet.PressButton(PSBTN_FINISH));
+    EXPECT_FALSE(wizard.sheet.IsWindow());
+    EXPECT_EQ(doc.fullGenerations, 1);
+    EXPECT_TRUE(std::filesystem::exists(Icm()));
+}
+
 TEST_F(PrinterFinishTest, CancelAfterEditingTheDescriptionAsksFirst) {
     doc.SetModifiedFlag(false);
     Wizard wizard(doc);
