@@ -15,7 +15,7 @@
 #include "platform/measure/mdl_colorimeter.h"
 #include "profiler/app/patch_table_dlg.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "profiler/engine/col_arr_grid.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/measure_chart_ids.h"
@@ -63,7 +63,7 @@ void ShowString(unsigned id, const char* insert, unsigned type) {
 }  // namespace
 
 int MeasureFromCgrFile(CXyzColorGridDoc& document, CWnd* parent) {
-    CProfilerSettings* settings = AfxGetProfilerSettings();
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
     if (!settings) {
         MfxLogTrace("MeasureFromCgrFile: no settings object\n");
         return 0;
@@ -109,7 +109,7 @@ void ShowGridPatches(CXyzColorGridDoc& document, CWnd* parent) {
 }
 
 bool ChartFlagSet(DWORD chartId, WORD mask) {
-    CProfilerSettings* settings = AfxGetProfilerSettings();
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
     if (!settings) return true;
     size_t size = 0;
     std::unique_ptr<BYTE[]> data = ChartResource(*settings, chartId, CHART_RES_FLAGS, &size);
@@ -121,7 +121,7 @@ bool ChartFlagSet(DWORD chartId, WORD mask) {
 }
 
 void ShowPatchTable(CColArrGrid& grid, CWnd* parent) {
-    CProfilerSettings* settings = AfxGetProfilerSettings();
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
     const CGridDesc1* desc = grid.GetDesc();
     if (!settings || !desc) return;
     const DWORD chartId = desc->GetId();

@@ -10,7 +10,7 @@
 #include "platform/color/mdl_color_link.h"
 #include "platform/measure/grid_desc.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "resources/huel7/measure_chart_ids.h"
 
 namespace {
@@ -36,7 +36,7 @@ CPatchTableDlg::CPatchTableDlg(int rows, int columns, UINT gridParam, UINT first
     m_records.resize(size_t(GetPatchCount()));
     if (m_firstButton)
         for (int i = 0; i < GetPatchCount(); ++i) m_buttons.push_back(std::make_unique<CColorButton>());
-    if (CProfilerSettings* settings = AfxGetProfilerSettings())
+    if (CProfilerSettings* settings = AfxGetProfilerContext().settings)
         if (CIniFile* ini = settings->GetIniFile()) m_labAbsolute = ini->GetInt(IniHuelShowLabAbsolute);
 }
 

@@ -19,7 +19,7 @@
 #include "platform/ui/modal_script.h"
 #include "profiler/app/patch_table_dlg.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "profiler/engine/col_arr_grid.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/measure_chart_ids.h"
@@ -81,7 +81,7 @@ protected:
         settings.SetIniFileName(GetMainIniPath());
         settings.SetUserSettings(env.user.get());
         settings.LoadSettings();
-        AfxSetProfilerSettings(&settings);
+        AfxGetProfilerContext().settings = &settings;
         AfxClearModalScripts();
         RegisterColorimeterBackend("fake", [](CCommonSettingsBase&) { return std::make_unique<CFakeColorimeter>(); });
         CFakeColorimeter::fail = false;
@@ -92,7 +92,7 @@ protected:
         EXPECT_FALSE(AfxHasModalScript()) << "a queued modal script was not used";
         AfxClearModalScripts();
         RegisterColorimeterBackend("fake", nullptr);
-        AfxSetProfilerSettings(nullptr);
+        AfxGetProfilerContext().settings = nullptr;
         AfxGetResourceChain().Clear();
     }
 

@@ -15,7 +15,7 @@
 #include "platform/base/res_chain.h"
 #include "platform/measure/grid_desc.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "resources/huel7/measure_chart_ids.h"
 #include "tests/colormgmt/color_settings_env.h"
 
@@ -40,11 +40,11 @@ protected:
         ASSERT_TRUE(AfxGetResourceChain().AddFile(CALDERINE_HUEL7_BUNDLE, &error)) << error.c_str();
         settings.SetIniFileName(GetMainIniPath());
         settings.SetUserSettings(env.user.get());
-        AfxSetProfilerSettings(&settings);
+        AfxGetProfilerContext().settings = &settings;
         ASSERT_TRUE(desc.IsValid()) << desc.GetError().c_str();
     }
     void TearDown() override {
-        AfxSetProfilerSettings(nullptr);
+        AfxGetProfilerContext().settings = nullptr;
         AfxGetResourceChain().Clear();
     }
 

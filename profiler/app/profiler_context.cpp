@@ -1,0 +1,6 @@
+#include "profiler/app/profiler_context.h"
+
+CProfilerContext& AfxGetProfilerContext() {
+    static CProfilerContext context;
+    return context;
+}
