@@ -100,7 +100,7 @@ void CDtpMonitorDlg::GetGammas(double* red, double* green, double* blue) const {
 }
 
 void CDtpMonitorDlg::ReportFailure(UINT stringId) {
-    MessageBox(LoadResString(stringId), LoadResString(IDS_MONMEAS_CAPTION), MB_OK | MB_ICONEXCLAMATION);
+    ShowMeasureMessage(this, stringId, IDS_MONMEAS_CAPTION);
 }
 
 bool CDtpMonitorDlg::MeasurePrimaries() {

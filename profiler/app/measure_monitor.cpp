@@ -8,6 +8,7 @@
 #include "platform/measure/com_parms.h"
 #include "profiler/app/dtp_monitor_dlg.h"
 #include "profiler/app/monitor_instrument_dlg.h"
+#include "profiler/app/monitor_patch_measure.h"
 #include "profiler/app/profiler_settings.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/data_docs.h"
@@ -37,11 +38,7 @@ int RunAndStore(Dialog& dialog, CColArrMonitor& cube) {
 int StoreMonitorResults(CColArrMonitor& cube, const double* results, const double gamma[3]) {
     const double white = results[1];
     if (!(white > 0) || !std::isfinite(white)) {
-        CMessageRequest request;
-        request.stringId = IDS_MONMEAS_FAILED;
-        request.caption = LoadResString(IDS_MONMEAS_CAPTION);
-        request.type = MB_OK | MB_ICONEXCLAMATION;
-        ShowMessage(request);
+        ShowMeasureMessage(nullptr, IDS_MONMEAS_FAILED, IDS_MONMEAS_CAPTION);
         return 0;
     }
     const int count = int(cube.GetCount());

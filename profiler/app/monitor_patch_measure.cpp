@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/base/message_service.h"
 #include "platform/base/res_chain.h"
 #include "platform/measure/dlg_instrument.h"
 #include "platform/ui/dialog.h"
@@ -36,6 +37,15 @@ COLORREF MonitorGridColor(UINT n, const double gamma[3], UINT i, UINT j, UINT k)
         color |= COLORREF(std::trunc(value < 0 ? 0 : value > 255 ? 255 : value)) << (8 * c);
     }
     return color;
+}
+
+void ShowMeasureMessage(CWnd* owner, UINT textId, UINT captionId) {
+    CMessageRequest request;
+    request.stringId = textId;
+    request.caption = LoadResString(captionId);
+    request.type = MB_OK | MB_ICONEXCLAMATION;
+    request.owner = owner;
+    ShowMessage(request);
 }
 
 void SettlePatch(CWnd* patch) {
@@ -134,9 +144,7 @@ int CMonitorPatchMeasure::Run() {
     double black[3] = {0, 0, 0};
     double full[3][3] = {};
     if (!MeasurePrimaries(black, full)) {
-        if (!m_cancelled && m_owner)
-            m_owner->MessageBox(LoadResString(IDS_MONMEAS_FAILED), LoadResString(IDS_HUEL7_APP_TITLE),
-                                MB_OK | MB_ICONEXCLAMATION);
+        if (!m_cancelled) ShowMeasureMessage(m_owner, IDS_MONMEAS_FAILED, IDS_HUEL7_APP_TITLE);
         m_ok = FALSE;
         m_busy = FALSE;
         return 1;
@@ -150,9 +158,7 @@ void CMonitorPatchMeasure::Cancel() {
     if (!m_busy) return;
     m_cancelled = TRUE;
     PumpWaitingMessages();
-    if (m_owner)
-        m_owner->MessageBox(LoadResString(IDS_MONMEAS_CANCELLED), LoadResString(IDS_MONMEAS_CAPTION),
-                            MB_OK | MB_ICONEXCLAMATION);
+    ShowMeasureMessage(m_owner, IDS_MONMEAS_CANCELLED, IDS_MONMEAS_CAPTION);
 }
 
 void CMonitorPatchMeasure::PumpWaitingMessages() {

@@ -68,5 +68,7 @@ private:
 double XyzDistance(const double* a, const double* b);
 // The grid colour of (i, j, k) for n points per channel and three gammas (red, green, blue).
 COLORREF MonitorGridColor(UINT n, const double gamma[3], UINT i, UINT j, UINT k);
+// An exclamation box on owner with string textId and the caption of string captionId.
+void ShowMeasureMessage(CWnd* owner, UINT textId, UINT captionId);
 // Lets a painted patch reach the screen: repaints it at once, then waits the settle time.
 void SettlePatch(CWnd* patch);
