@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/base/res_chain.h"
 #include "platform/measure/com_parms.h"
 #include "platform/ui/message_pump.h"
 #include "resources/common/measure_ids.h"
@@ -63,10 +64,20 @@ LRESULT CDlgComm::OnMsgFirstAction(WPARAM, LPARAM) {
     const int ok = Initialize();
     m_initializing = false;
     if (!ok && IsWindow()) {
-        if (!m_reported && !m_bCancel) ReportString(IDS_MEASURE_NO_ANSWER, m_port);
+        if (!m_reported && !m_bCancel) ReportSetupFailure();
         EndDialog(IDCANCEL);
     }
     return 0;
+}
+
+void CDlgComm::ReportSetupFailure() {
+    if (GetDeviceError() <= 0) {
+        ReportString(IDS_MEASURE_NO_ANSWER, m_port);
+        return;
+    }
+    CString message;
+    message.Format(LoadResString(IDS_MEASURE_SETUP_ERROR).c_str(), m_port.c_str(), GetDeviceError());
+    MessageBox(message, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 SerialResult CDlgComm::Exchange(const char* text, size_t length, int lines, int timeoutMs, bool checkError) {

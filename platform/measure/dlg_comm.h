@@ -43,6 +43,7 @@ protected:
     BOOL m_reported = FALSE;
 
 private:
+    void ReportSetupFailure();
     SerialResult Exchange(const char* text, size_t length, int lines, int timeoutMs, bool checkError);
 
     CString m_port;

@@ -10,5 +10,6 @@
 #define IDS_MEASURE_PORT_FAILED         24621
 #define IDS_MEASURE_NO_ANSWER           24622
 #define IDS_MEASURE_BAD_PORT            24623
+#define IDS_MEASURE_SETUP_ERROR         24624
 
 #endif

@@ -194,6 +194,35 @@ TEST_F(MeasureMonitorTest, OnlyConfiguredInstrumentsMeasure) {
     EXPECT_FALSE(doc.GetCube()->IsValid());
 }
 
+TEST_F(MeasureMonitorTest, ADtpThatRefusesItsSetUpIsReported) {
+    struct Case {
+        const char* command;
+        CDtpSimulator::Reply reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CE", CDtpSimulator::Reply::DeviceError, "refused its set-up with error 1"},
+        {"DOK", CDtpSimulator::Reply::Silence, "does not answer"},
+        {"EFC", CDtpSimulator::Reply::HangUp, "does not answer"},
+    };
+    CMessageRecorder messages;
+    CScopedMessageService service(messages);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CDtpSimulator line;
+        ASSERT_TRUE(line.IsReady());
+        Configure(COLORIMETER_DTP, 2);
+        settings.SetColorimeterPort(line.SlavePath().c_str());
+        line.Script(c.command, c.reply, 1);
+        messages.ExpectText(c.message, IDOK);
+        CMonitorColorsDoc doc;
+        EXPECT_EQ(MeasureMonitor(doc, nullptr, settings), 0);
+        EXPECT_EQ(messages.Remaining(), 0u);
+        EXPECT_EQ(line.Commands().back(), c.command);
+        EXPECT_EQ(line.Measurements(), 0);
+    }
+}
+
 TEST(StoreMonitorResults, StoresRelativeToTheWhiteAndClamps) {
     const double gamma[3] = {2.1, 2.2, 2.3};
     // Entry 0 is the white; the others: over the white, negative, and NaN.
