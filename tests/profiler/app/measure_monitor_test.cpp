@@ -134,7 +134,7 @@ TEST_F(MeasureMonitorTest, CancelWhileMeasuringStoresNothing) {
         messages.Expect(IDS_MONMEAS_CANCELLED, IDOK);
         cancelAtMeasurement = 10;  // DTP: the third patch of the cube
         const QString third = QString::fromUtf8(PatchPrompt(3, 8).c_str());
-        CClickWhen cancel([third](QWidget* dialog) { return PromptText(dialog) == third; }, IDCANCEL);
+        CClickOnPatchPaint cancel([third](QWidget* dialog) { return PromptText(dialog) == third; }, IDCANCEL);
         CMonitorColorsDoc doc;
         EXPECT_EQ(Measure(doc), 0);
         EXPECT_TRUE(cancel.Clicked() || instrument.id == COLORIMETER_DTP);

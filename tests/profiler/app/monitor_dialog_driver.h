@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -64,6 +66,34 @@ private:
     std::function<bool(QWidget*)> m_condition;
     int m_id;
     QTimer m_timer;
+    bool m_clicked = false;
+};
+
+// Queues a click on button id of the dialog, once, when its patch is painted while condition(dialog)
+// holds: the click is taken while the painted patch settles.
+class CClickOnPatchPaint : public QObject {
+public:
+    CClickOnPatchPaint(std::function<bool(QWidget*)> condition, int id) : m_condition(std::move(condition)), m_id(id) {
+        qApp->installEventFilter(this);
+    }
+    ~CClickOnPatchPaint() override { qApp->removeEventFilter(this); }
+    bool Clicked() const { return m_clicked; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (m_clicked || event->type() != QEvent::Paint || !widget || GetCtrlId(widget) != IDC_MEASURE_PATCH) return false;
+        QWidget* dialog = widget->window();
+        if (!m_condition(dialog)) return false;
+        m_clicked = true;
+        const int id = m_id;
+        QPointer<QWidget> target(dialog);
+        QMetaObject::invokeMethod(qApp, [target, id] { if (target) ClickButton(target, id); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget*)> m_condition;
+    int m_id;
     bool m_clicked = false;
 };
 
