@@ -10,6 +10,7 @@
 #include "profiler/app/monitor_instrument_dlg.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "profiler/app/profiler_settings.h"
+#include "profiler/app/profiler_settings_instance.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/monitor_measure_ids.h"
@@ -33,6 +34,12 @@ int RunAndStore(Dialog& dialog, CColArrMonitor& cube) {
     return StoreMonitorResults(cube, results.data(), gamma);
 }
 
+// The instrument port of the settings object; empty without one.
+CString InstrumentPort() {
+    CProfilerSettings* settings = AfxGetProfilerSettings();
+    return settings ? settings->GetColorimeterPort() : CString();
+}
+
 }  // namespace
 
 int StoreMonitorResults(CColArrMonitor& cube, const double* results, const double gamma[3]) {
@@ -52,31 +59,33 @@ int StoreMonitorResults(CColArrMonitor& cube, const double* results, const doubl
     return 1;
 }
 
-int MeasureMonitorSpectrolino(CColArrMonitor& cube, CWnd* parent, CProfilerSettings& settings) {
-    CSpectroMonitorDlg dialog(cube.GetSteps(), parent, settings.GetColorimeterPort());
+int MeasureMonitorSpectrolino(CColArrMonitor& cube, CWnd* parent) {
+    CSpectroMonitorDlg dialog(cube.GetSteps(), parent, InstrumentPort());
     return RunAndStore(dialog, cube);
 }
 
-int MeasureMonitorColortron(CColArrMonitor& cube, CWnd* parent, CProfilerSettings& settings) {
+int MeasureMonitorColortron(CColArrMonitor& cube, CWnd* parent) {
     ComParms parms;
-    ScanComDef(settings.GetColorimeterPort(), &parms);
+    ScanComDef(InstrumentPort(), &parms);
     CColortronMonitorDlg dialog(cube.GetSteps(), parent, &parms);
     return RunAndStore(dialog, cube);
 }
 
-int MeasureMonitorDtp(CColArrMonitor& cube, CWnd* parent, CProfilerSettings& settings) {
-    CDtpMonitorDlg dialog(cube.GetSteps(), parent, settings.GetColorimeterPort());
+int MeasureMonitorDtp(CColArrMonitor& cube, CWnd* parent) {
+    CDtpMonitorDlg dialog(cube.GetSteps(), parent, InstrumentPort());
     return RunAndStore(dialog, cube);
 }
 
-int MeasureMonitor(CMonitorColorsDoc& document, CWnd* parent, CProfilerSettings& settings) {
-    if (!document.GetCube()) document.CreateData(settings.GetMonitorMeasureSteps());
+int MeasureMonitor(CMonitorColorsDoc& document, CWnd* parent) {
+    CProfilerSettings* settings = AfxGetProfilerSettings();
+    if (!settings) return 0;
+    if (!document.GetCube()) document.CreateData(settings->GetMonitorMeasureSteps());
     CColArrMonitor& cube = *document.GetCube();
     int result = 0;
-    switch (settings.GetColorimeterId()) {
-    case COLORIMETER_GRETAG: result = MeasureMonitorSpectrolino(cube, parent, settings); break;
-    case COLORIMETER_COLORTRON: result = MeasureMonitorColortron(cube, parent, settings); break;
-    case COLORIMETER_DTP: result = MeasureMonitorDtp(cube, parent, settings); break;
+    switch (settings->GetColorimeterId()) {
+    case COLORIMETER_GRETAG: result = MeasureMonitorSpectrolino(cube, parent); break;
+    case COLORIMETER_COLORTRON: result = MeasureMonitorColortron(cube, parent); break;
+    case COLORIMETER_DTP: result = MeasureMonitorDtp(cube, parent); break;
     default: AfxMessageBox(IDS_MONMEAS_NO_INSTRUMENT, MB_OK | MB_ICONEXCLAMATION); return 0;
     }
     if (result) document.SetModifiedFlag(true);

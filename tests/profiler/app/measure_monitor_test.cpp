@@ -12,6 +12,7 @@
 #include "platform/measure/synthetic_display.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "profiler/app/profiler_settings.h"
+#include "profiler/app/profiler_settings_instance.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/monitor_measure_ids.h"
@@ -46,6 +47,7 @@ protected:
         ASSERT_TRUE(AfxGetResourceChain().AddFile(CALDERINE_HUEL7_BUNDLE, &error)) << error.c_str();
         settings.SetIniFileName(GetMainIniPath());
         settings.SetUserSettings(env.user.get());
+        AfxSetProfilerSettings(&settings);
         ASSERT_TRUE(sim.IsReady());
         sim.SetPatchSource([this](int number, unsigned rgb[3]) {
             if (number == cancelAtMeasurement) QueueClick(IDCANCEL);
@@ -55,6 +57,7 @@ protected:
         CDlgComm::SetTimeouts(300, 500);
     }
     void TearDown() override {
+        AfxSetProfilerSettings(nullptr);
         CDlgComm::SetTimeouts(1000, 10000);
         CMonitorPatchMeasure::SetSettleTime(150);
         AfxGetResourceChain().Clear();
@@ -70,7 +73,7 @@ protected:
     int Measure(CMonitorColorsDoc& doc) {
         const QString start = QString::fromUtf8(LoadResString(IDS_MONMEAS_START).c_str());
         CClickWhen ok([start](QWidget* dialog) { return PromptText(dialog) == start; }, IDOK);
-        return MeasureMonitor(doc, nullptr, settings);
+        return MeasureMonitor(doc, nullptr);
     }
     static CString PatchPrompt(int number, int total) {
         CString text;
@@ -172,7 +175,7 @@ TEST_F(MeasureMonitorTest, OnlyConfiguredInstrumentsMeasure) {
     Configure(0, 2);
     messages.Expect(IDS_MONMEAS_NO_INSTRUMENT, IDOK);
     CMonitorColorsDoc doc;
-    EXPECT_EQ(MeasureMonitor(doc, nullptr, settings), 0);
+    EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
     EXPECT_FALSE(doc.IsModified());
     ASSERT_NE(doc.GetCube(), nullptr);
     EXPECT_EQ(doc.GetCube()->GetCount(), 8u);
@@ -182,16 +185,21 @@ TEST_F(MeasureMonitorTest, OnlyConfiguredInstrumentsMeasure) {
         Configure(id, 2);
         settings.SetColorimeterPort("/dev/ttyUSB0:9600,N,8,1");
         messages.ExpectText("Only its simulator", IDOK);
-        EXPECT_EQ(MeasureMonitor(doc, nullptr, settings), 0);
+        EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
     }
     // A DTP port that is not there.
     Configure(COLORIMETER_DTP, 2);
     settings.SetColorimeterPort("/nonexistent/tty");
     messages.ExpectText("/nonexistent/tty", IDOK);
-    EXPECT_EQ(MeasureMonitor(doc, nullptr, settings), 0);
+    EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
     EXPECT_EQ(messages.Remaining(), 0u);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.GetCube()->IsValid());
+    // Without a settings object nothing is measured or made.
+    AfxSetProfilerSettings(nullptr);
+    CMonitorColorsDoc untouched;
+    EXPECT_EQ(MeasureMonitor(untouched, nullptr), 0);
+    EXPECT_EQ(untouched.GetCube(), nullptr);
 }
 
 TEST_F(MeasureMonitorTest, ADtpThatRefusesItsSetUpIsReported) {
@@ -216,7 +224,7 @@ TEST_F(MeasureMonitorTest, ADtpThatRefusesItsSetUpIsReported) {
         line.Script(c.command, c.reply, 1);
         messages.ExpectText(c.message, IDOK);
         CMonitorColorsDoc doc;
-        EXPECT_EQ(MeasureMonitor(doc, nullptr, settings), 0);
+        EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
         EXPECT_EQ(messages.Remaining(), 0u);
         EXPECT_EQ(line.Commands().back(), c.command);
         EXPECT_EQ(line.Measurements(), 0);
