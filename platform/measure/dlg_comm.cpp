@@ -42,7 +42,7 @@ int CDlgComm::Initialize() {
     if (m_initialized) return 1;
     ComParms parms;
     if (!ScanComDef(m_port, &parms) || parms.simulated) {
-        ReportString(IDS_MEASURE_BAD_PORT, m_port);
+        ReportString(parms.simulated ? IDS_MEASURE_NO_SIMULATOR : IDS_MEASURE_BAD_PORT, m_port);
         m_reported = TRUE;
         return 0;
     }

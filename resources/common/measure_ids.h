@@ -11,5 +11,6 @@
 #define IDS_MEASURE_NO_ANSWER           24622
 #define IDS_MEASURE_BAD_PORT            24623
 #define IDS_MEASURE_SETUP_ERROR         24624
+#define IDS_MEASURE_NO_SIMULATOR        24625
 
 #endif

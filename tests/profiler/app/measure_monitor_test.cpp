@@ -187,11 +187,15 @@ TEST_F(MeasureMonitorTest, OnlyConfiguredInstrumentsMeasure) {
         messages.ExpectText("Only its simulator", IDOK);
         EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
     }
-    // A DTP port that is not there.
-    Configure(COLORIMETER_DTP, 2);
-    settings.SetColorimeterPort("/nonexistent/tty");
-    messages.ExpectText("/nonexistent/tty", IDOK);
-    EXPECT_EQ(MeasureMonitor(doc, nullptr), 0);
+    // DTP ports that are not there, not valid, or name a simulator it does not have.
+    const std::pair<const char*, const char*> dtpPorts[] = {
+        {"/nonexistent/tty", "/nonexistent/tty"}, {"/dev/ttyS0:9600,N,8", "is not valid"}, {"sim", "no simulator"}};
+    for (const auto& [port, message] : dtpPorts) {
+        Configure(COLORIMETER_DTP, 2);
+        settings.SetColorimeterPort(port);
+        messages.ExpectText(message, IDOK);
+        EXPECT_EQ(MeasureMonitor(doc, nullptr), 0) << port;
+    }
     EXPECT_EQ(messages.Remaining(), 0u);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.GetCube()->IsValid());
