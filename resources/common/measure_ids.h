@@ -1,0 +1,16 @@
+/* Ids of the instrument dialogs of the measuring layer: the monitor measuring template and its texts. */
+#ifndef CALDERINE_MEASURE_IDS_H
+#define CALDERINE_MEASURE_IDS_H
+
+#define IDD_MEASURE_MONITOR             231
+#define IDC_MEASURE_PROMPT              8040
+#define IDC_MEASURE_PATCH               8041
+
+#define IDS_MEASURE_NOT_SUPPORTED       24620
+#define IDS_MEASURE_PORT_FAILED         24621
+#define IDS_MEASURE_NO_ANSWER           24622
+#define IDS_MEASURE_BAD_PORT            24623
+#define IDS_MEASURE_SETUP_ERROR         24624
+#define IDS_MEASURE_NO_SIMULATOR        24625
+
+#endif
