@@ -10,7 +10,7 @@
 #include "profiler/app/monitor_instrument_dlg.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/monitor_measure_ids.h"
@@ -36,7 +36,7 @@ int RunAndStore(Dialog& dialog, CColArrMonitor& cube) {
 
 // The instrument port of the settings object; empty without one.
 CString InstrumentPort() {
-    CProfilerSettings* settings = AfxGetProfilerSettings();
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
     return settings ? settings->GetColorimeterPort() : CString();
 }
 
@@ -77,7 +77,7 @@ int MeasureMonitorDtp(CColArrMonitor& cube, CWnd* parent) {
 }
 
 int MeasureMonitor(CMonitorColorsDoc& document, CWnd* parent) {
-    CProfilerSettings* settings = AfxGetProfilerSettings();
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
     if (!settings) return 0;
     if (!document.GetCube()) document.CreateData(settings->GetMonitorMeasureSteps());
     CColArrMonitor& cube = *document.GetCube();

@@ -1,7 +1,7 @@
 // Measuring the monitor into a monitor colour document: MeasureMonitor runs the dialog of the
 // configured instrument (1001 Gretag Spectrolino, 2000 X-Rite Colortron, 92 the DTP instrument) over
 // the document's cube of n³ entries (n = the monitor measuring steps), all taken from the profiler's
-// settings object (AfxGetProfilerSettings). The launchers store each
+// settings object (AfxGetProfilerContext().settings). The launchers store each
 // measured XYZ relative to the measured white: trunc(v / Y(white) × 32768), clamped to 0..65535.
 #pragma once
 

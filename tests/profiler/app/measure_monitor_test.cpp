@@ -12,7 +12,7 @@
 #include "platform/measure/synthetic_display.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "profiler/app/profiler_settings.h"
-#include "profiler/app/profiler_settings_instance.h"
+#include "profiler/app/profiler_context.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/data_docs.h"
 #include "resources/huel7/monitor_measure_ids.h"
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(AfxGetResourceChain().AddFile(CALDERINE_HUEL7_BUNDLE, &error)) << error.c_str();
         settings.SetIniFileName(GetMainIniPath());
         settings.SetUserSettings(env.user.get());
-        AfxSetProfilerSettings(&settings);
+        AfxGetProfilerContext().settings = &settings;
         ASSERT_TRUE(sim.IsReady());
         sim.SetPatchSource([this](int number, unsigned rgb[3]) {
             if (number == cancelAtMeasurement) QueueClick(IDCANCEL);
@@ -57,7 +57,7 @@ protected:
         CDlgComm::SetTimeouts(300, 500);
     }
     void TearDown() override {
-        AfxSetProfilerSettings(nullptr);
+        AfxGetProfilerContext().settings = nullptr;
         CDlgComm::SetTimeouts(1000, 10000);
         CMonitorPatchMeasure::SetSettleTime(150);
         AfxGetResourceChain().Clear();
@@ -200,7 +200,7 @@ TEST_F(MeasureMonitorTest, OnlyConfiguredInstrumentsMeasure) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.GetCube()->IsValid());
     // Without a settings object nothing is measured or made.
-    AfxSetProfilerSettings(nullptr);
+    AfxGetProfilerContext().settings = nullptr;
     CMonitorColorsDoc untouched;
     EXPECT_EQ(MeasureMonitor(untouched, nullptr), 0);
     EXPECT_EQ(untouched.GetCube(), nullptr);
