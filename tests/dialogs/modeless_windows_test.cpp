@@ -213,6 +213,20 @@ TEST_F(ToolWndTest, OnlyASnapshotChangeRepaintsAndTheBroadcastReachesEveryWindow
     child.DestroyWindow();
 }
 
+TEST_F(ToolWndTest, HelpGoesOnToTheNotifyWindowOnly) {
+    CToolWnd tool(&poster, FALSE, FALSE);
+    ASSERT_TRUE(tool.Create(&owner, kToolStyle, 20, 0));
+    // A command that is no window gets no help request.
+    tool.SetNotify(kNotifyId, &command);
+    EXPECT_EQ(tool.SendMessage(WM_COMMANDHELP, 0, 42), 0);
+    LPARAM asked = 0;
+    owner.MapMessage(WM_COMMANDHELP, [&](WPARAM, LPARAM l) { return asked = l, LRESULT(1); });
+    tool.SetNotify(kNotifyId, &owner);
+    EXPECT_EQ(tool.SendMessage(WM_COMMANDHELP, 0, 42), 1);
+    EXPECT_EQ(asked, 42);
+    tool.DestroyWindow();
+}
+
 // An image whose source and output sizes differ, turned by a quarter.
 class TurnedImg : public MemoryImg {
 public:
