@@ -17,7 +17,7 @@ class IItemChoice {
 public:
     virtual ~IItemChoice() = default;
     // Shows the choice for the image and kind with index preselected (-1: the document entry).
-    // TRUE on OK with the chosen part (the image itself for the document entry) and its index.
+    // TRUE on OK with the chosen part and its index (null and -1 for the document entry).
     virtual BOOL Choose(CAbstImg& image, int kind, int& index, CAbstImg*& chosen) = 0;
 };
 // Returns the previous one; null removes it.

@@ -1,0 +1,46 @@
+#include "dialogs/modeless_dlg.h"
+
+#include "dialogs/modeless_geometry.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+BOOL CModelessDlg::Create(UINT nIDTemplate, CWnd* pOwner) {
+    m_owner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
+    if (pOwner) pOwner->EnableWindow(FALSE);
+    if (CDialog::Create(nIDTemplate, pOwner)) return TRUE;
+    if (m_owner) m_owner->setEnabled(true);
+    DeleteLater();
+    return FALSE;
+}
+
+void CModelessDlg::Close(int code) {
+    if (m_owner) m_owner->setEnabled(true);
+    EnableWindow(FALSE);
+    ShowWindow(SW_HIDE);
+    ReleaseCommandData();
+    Notify(code);
+    DestroyWindow();
+}
+
+void CModelessDlg::OnOK() {
+    if (UpdateData(TRUE)) Close(IDOK);
+}
+
+void CModelessDlg::OnCancel() { Close(IDCANCEL); }
+
+void CModelessDlg::PlaceBeside(CRect* out, CWnd* reference) {
+    CRect dialog, ref;
+    GetWindowRect(&dialog);
+    if (reference) reference->GetWindowRect(&ref);
+    *out = PlaceBesideRect(dialog, ref, CurrentPlaceMetrics(), false);
+}
+
+void CModelessDlg::PostNcDestroy() { DeleteLater(); }
+
+void CModelessDlg::DeleteLater() {
+    // The window's last message may still be on the stack: the object goes once it has returned.
+    if (m_deleting) return;
+    m_deleting = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+}
