@@ -120,7 +120,17 @@ void CMainFrame::StorePlacement() {
     WINDOWPLACEMENT placement;
     if (!m_settings || !GetWindowPlacement(&placement)) return;
     const bool maximised = placement.showCmd == SW_SHOWMAXIMIZED;
-    m_settings->PutString(IniQvWindowRect, FormatWindowPlacement(placement.rcNormalPosition, maximised).c_str());
+    // The stored rectangle is the one the window is made with, which leaves out the frame the window
+    // manager adds; so a window opens where it was closed, however wide that frame is.
+    CRect rect = placement.rcNormalPosition;
+    if (QWidget* window = GetSafeHwnd()) {
+        const QRect frame = window->frameGeometry(), client = window->geometry();
+        rect.left += client.left() - frame.left();
+        rect.top += client.top() - frame.top();
+        rect.right -= frame.right() - client.right();
+        rect.bottom -= frame.bottom() - client.bottom();
+    }
+    m_settings->PutString(IniQvWindowRect, FormatWindowPlacement(rect, maximised).c_str());
 }
 
 void CMainFrame::OnClose() {
