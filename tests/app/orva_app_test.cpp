@@ -9,6 +9,7 @@
 #include "platform/base/res_chain.h"
 #include "tests/app/orva_fixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -44,12 +45,14 @@ TEST_F(OrvaAppTest, StartsWithItsServicesAndReleasesThemOnExit) {
     EXPECT_EQ(CJobDoc::GetDefaultResolution(), 360.0);
     EXPECT_EQ(GetAppSettings().GetUnitTable()->GetResolution(), 360.0);
     EXPECT_EQ(device->calls, (std::vector<std::string>{"open Proofer"}));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 
     app->AddRecentImage("/pictures/one.tif");
     app->m_pMainWnd->DestroyWindow();
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(AfxGetResourceChain().Count(), bundlesBefore);
     EXPECT_EQ(UserEntry("Window", "RecentImage1"), "/pictures/one.tif");
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
 }
 
 TEST_F(OrvaAppTest, AMissingBundleEndsTheStartWithTheFixedText) {
@@ -58,6 +61,8 @@ TEST_F(OrvaAppTest, AMissingBundleEndsTheStartWithTheFixedText) {
         bool starts;
     } cases[] = {
         {"[Program]\nLanguageLibrary=missing.dll\n", false},
+        // Without a setting the bundle is named after the program: there is no "app_tests.res".
+        {"[Program]\nLanguageLibrary=\n", false},
         {"[Program]\nLanguageLibrary=qvui7.dll\nOemLibrary=NoOem.dll\n", false},
         // A folder in the setting does not lead out of the program's bundle folder.
         {"[Program]\nLanguageLibrary=/nowhere/at/all/QvUi7.DLL\n", true},
