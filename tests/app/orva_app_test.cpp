@@ -148,6 +148,25 @@ TEST_F(OrvaAppTest, AFailingDriverOffersTheEnvironmentsUntilOneWorks) {
     EXPECT_EQ(device->current, "Proofer");
 }
 
+TEST_F(OrvaAppTest, AFailingChoiceThenACancelEndsTheStartOnThePreviousEnvironment) {
+    WriteUser("[User]\nPrintEnvironment=Broken\n");
+    device->drivers["Broken"] = CFakeDriver{202, 360, 360, {3000, 0}};
+    device->drivers["AlsoBroken"] = CFakeDriver{214, 360, 360, {3000, 0}};
+    int asked = 0;
+    COrvaAppServices services = GetOrvaAppServices();
+    services.choosePrintEnv = [&](const CString&, CString& name) {
+        name = "AlsoBroken";
+        return ++asked == 1 ? TRUE : FALSE;
+    };
+    SetOrvaAppServices(services);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(UserEntry("User", "PrintEnvironment"), "Broken");
+    bool told = false;
+    for (const CMessageRequest& request : messages.Asked()) told = told || request.stringId == 16413;
+    EXPECT_TRUE(told);
+    EXPECT_NE(Exit(), 0);
+}
+
 TEST_F(OrvaAppTest, AFailedSwitchRestoresThePreviousEnvironment) {
     device->drivers["Dead"] = CFakeDriver{999, 720, 720, {5000, 0}};
     ASSERT_TRUE(Start());
