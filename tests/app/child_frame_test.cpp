@@ -93,7 +93,7 @@ protected:
     void SetUp() override {
         static const bool added = AfxGetResourceChain().AddFile(CALDERINE_CHILD_FRAME_BUNDLE);
         ASSERT_TRUE(added);
-        AddProgramBundle("qvui7");
+        ASSERT_TRUE(AddProgramBundle("qvui7"));
         AfxSetMetrics(std::make_unique<CFixedMetricsService>());
         IniFile.SetFileName(home.dir().file("Orva.ini").c_str());
         AfxInstallMessageHooks();

@@ -1,8 +1,10 @@
 #include "app/img_tracker.h"
 
+#include "platform/ui/cursors.h"
 #include "platform/ui/input_service.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_host.h"
+#include "resources/qvui7/job_view_ids.h"
 #include "tests/support/program_bundle.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +79,7 @@ TEST(ImgTracker, TrackClampsToBoundsMaximumAndAspect) {
 }
 
 TEST(ImgTracker, ARatioThatIsNotAPositiveNumberKeepsNoAspect) {
-    AddProgramBundle("qvui7");
+    ASSERT_TRUE(AddProgramBundle("qvui7"));
     CImgTracker tracker;
     for (double ratio : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
         tracker.SetRects(CRect(10, 10, 0, 0), CRect(0, 0, 20, 20), ratio);
@@ -91,11 +93,18 @@ TEST(ImgTracker, ARatioThatIsNotAPositiveNumberKeepsNoAspect) {
     EXPECT_EQ(tracker.GetRatio(), 0.0);
 }
 
+// The outlines are patterns: some pixels of an edge change, not every one.
+bool ColumnDiffers(const QImage& a, const QImage& b, int x, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        if (a.pixel(x, y) != b.pixel(x, y)) return true;
+    return false;
+}
+
 // A plain window as the view, with the fake input service for capture and key states.
 class TrackerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddProgramBundle("qvui7");
+        ASSERT_TRUE(AddProgramBundle("qvui7"));
         auto service = std::make_unique<CFakeInputService>();
         input = service.get();
         AfxSetInputService(std::move(service));
@@ -134,8 +143,9 @@ TEST_F(TrackerWindow, HandlesAndOutlinesInvertSoThatTwiceIsGone) {
     ASSERT_TRUE(tracker.StartDrag(4, &view, 60, 50, CRect(0, 0, 300, 32767), 0, 0));
     EXPECT_EQ(input->GetCapture(), view.GetSafeHwnd());
     const QImage outline = Pixels();
-    EXPECT_NE(outline.pixel(50, 60), clean.pixel(50, 60));    // the image rectangle's left edge
-    EXPECT_NE(outline.pixel(40, 60), clean.pixel(40, 60));    // the outer one's
+    EXPECT_TRUE(ColumnDiffers(outline, clean, 50, 41, 89));   // the image rectangle's left edge
+    EXPECT_TRUE(ColumnDiffers(outline, clean, 40, 31, 99));   // the outer one's
+    EXPECT_FALSE(ColumnDiffers(outline, clean, 45, 31, 99));
     EXPECT_EQ(outline.pixel(46, 36), clean.pixel(46, 36));    // the handles went
     tracker.Track(80, 60);
     EXPECT_EQ(Pixels(), clean);                               // off until the caller shows it
@@ -188,11 +198,12 @@ TEST_F(TrackerWindow, ResizeCursorsOverTheHandles) {
     input->SetCursorPos(corner);
     EXPECT_TRUE(tracker.SetCursor(&view, HTCLIENT));
     HCURSOR nwse = input->GetCursor();
-    EXPECT_NE(nwse, nullptr);
+    ASSERT_NE(AfxLoadResCursor(IDCUR_RESIZE_NWSE), nullptr);   // the bundle's own
+    EXPECT_EQ(nwse, AfxLoadResCursor(IDCUR_RESIZE_NWSE));
     EXPECT_FALSE(tracker.SetCursor(&view, HTCAPTION));
     input->SetCursorPos(other);
     EXPECT_TRUE(tracker.SetCursor(&view, HTCLIENT));
-    EXPECT_NE(input->GetCursor(), nwse);
+    EXPECT_EQ(input->GetCursor(), AfxLoadResCursor(IDCUR_RESIZE_NESW));
     input->SetCursorPos(body);
     EXPECT_FALSE(tracker.SetCursor(&view, HTCLIENT));
 }
