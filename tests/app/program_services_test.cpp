@@ -1,0 +1,29 @@
+// The program's start-up services point at the parts that exist.
+#include "app/program_services.h"
+
+#include "app/app_services.h"
+#include "app/child_frame.h"
+#include "app/item_choice_binding.h"
+#include "app/sub_images.h"
+#include "platform/base/runtime_class.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceAndThePostScriptImageAreInstalled) {
+    const COrvaAppServices previous = GetOrvaAppServices();
+    IItemChoice* previousChoice = GetItemChoice();
+
+    InstallProgramServices();
+    const COrvaAppServices& services = GetOrvaAppServices();
+    EXPECT_TRUE(services.enableSplash && services.showSplash && services.filterSplashInput);
+    EXPECT_EQ(services.jobFrameClass, RUNTIME_CLASS(CChildFrame));
+    EXPECT_EQ(GetItemChoice(), GetItemChoiceDialog());
+    EXPECT_NE(CRuntimeClass::FromName("CCombiBitim"), nullptr);
+
+    SetItemChoice(previousChoice);
+    SetOrvaAppServices(previous);
+}
+
+}  // namespace
