@@ -245,6 +245,21 @@ TEST_F(PictureWndTest, OnlyAFinishedConversionReplacesThePicture) {
     EXPECT_EQ(Shown(wnd, 0, 0), (std::array<int, 3>{10, 10, 60}));
 }
 
+TEST_F(PictureWndTest, TheWindowPaintsThePictureThenItsConversion) {
+    const std::string path = m_dir.file("solid.bmp");
+    WriteBmp24(path, 8, 6, [](int, int) { return std::array<std::uint8_t, 3>{50, 60, 70}; });
+    CPreviewPictureWnd wnd(path.c_str(), nullptr);
+    ASSERT_TRUE(wnd.IsWindow());
+    Pump();
+    const QPoint middle(Client(wnd).cx / 2, Client(wnd).cy / 2);
+    EXPECT_EQ(wnd.GetSafeHwnd()->grab().toImage().pixel(middle), qRgb(50, 60, 70));
+    AddFunc add(30);
+    wnd.StartConversion(&add);
+    ASSERT_TRUE(WaitFor([&] { return wnd.GetJob()->IsDone(); }));
+    Pump();
+    EXPECT_EQ(wnd.GetSafeHwnd()->grab().toImage().pixel(middle), qRgb(80, 90, 100));
+}
+
 TEST_F(PictureWndTest, QuickChangesStopEachRunningConversionFirst) {
     CPreviewPictureWnd wnd(Bmp("pic.bmp", 6, 40).c_str(), nullptr);
     ASSERT_TRUE(wnd.IsWindow());
