@@ -1,5 +1,5 @@
 // The importer registry and the file-type detection.
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
