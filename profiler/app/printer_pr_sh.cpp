@@ -74,10 +74,6 @@ CXyzColorGridDoc* GridDocOf(COutputProfDoc* doc) {
     return doc ? dynamic_cast<CXyzColorGridDoc*>(doc->GetSlot(1)) : nullptr;
 }
 
-bool IsUsableSaveName(const CString& name) {
-    return !name.IsEmpty() && name.FindOneOf(kBadNameChars) < 0 && IsSafeFileStem(name);
-}
-
 void ReportMissingRecord(const CString& name, CWnd* owner) {
     CMessageRequest request;
     AfxFormatString1(request.text, IDS_MEDIA_RECORD_MISSING, name);

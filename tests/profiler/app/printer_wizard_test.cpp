@@ -22,6 +22,8 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/modal_script.h"
 #include "profiler/app/intent_dlg.h"
+#include "profiler/app/measure_chart.h"
+#include "profiler/app/patch_table_dlg.h"
 #include "profiler/app/printer_test_launch.h"
 #include "profiler/app/tag_mft_func.h"
 #include "profiler/engine/col_arr_grid.h"
@@ -247,6 +249,33 @@ TEST_F(PrinterWizardTest, AGridFileSkipsTheKeepPageAndAnUnreadableOneKeepsTheMea
     EXPECT_EQ(sheet.m_page4.GetPreviousPage(), IDD_XYZ_GRID1);
 }
 
+TEST_F(PrinterWizardTest, ShowingPatchesOfAChosenFileChangesNothing) {
+    {
+        CXyzColorGridDoc measured;
+        ASSERT_TRUE(measured.OnNewDocument());
+        QueueChartChoice();
+        ASSERT_NE(MeasureFromCgrFile(measured, nullptr), 0);
+        ASSERT_TRUE(measured.OnSaveDocument(DocFile("Chart A.XyzCgr").c_str()));
+    }
+    CPrinterPrSh sheet(&doc, nullptr);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    Click(sheet.m_page2, IDC_WIZ_CHOICE_OPEN);
+    Choose(sheet.m_page2, "Chart A");
+    int patches = 0;
+    AfxQueueModalScript([&patches](CWnd& modal) {
+        auto& table = dynamic_cast<CPatchTableDlg&>(modal);
+        ++patches;
+        table.EndDialog(IDCANCEL);
+    });
+    Click(sheet.m_page2, IDC_XYZ_SHOW_PATCHES);
+    EXPECT_EQ(patches, 1);
+    EXPECT_EQ(doc.GetXyzGrid(), nullptr);
+    EXPECT_FALSE(sheet.m_page2.GetGridDoc()->IsModified());
+    EXPECT_EQ(doc.GetState().measured, 0u);
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_page2);
+}
+
 TEST_F(PrinterWizardTest, AStoredMeasuredDocumentKeepsItsMeasurementAndTheBoxDecidesThePageAfter) {
     StoreGeneratedDoc("Stored");
     CPrinterPrSh sheet(&doc, nullptr, "/somewhere/Stored.PrtProf");
@@ -358,6 +387,13 @@ TEST_F(PrinterWizardTest, AMissingMediaRecordRefusesFinishNamingIt) {
     doc.SetMediaRecord("Photo Gloss 260");
     ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
     ASSERT_EQ(sheet.GetActivePage(), &sheet.m_page4);
+
+    // A name the page refuses is reported as such, before any record is looked for.
+    sheet.m_page4.SetDlgItemText(IDC_WIZ_FILES, " ");
+    env.messages.Expect(IDS_WIZ_NO_NAME, IDOK);
+    sheet.PressButton(PSBTN_FINISH);
+    ASSERT_TRUE(sheet.IsWindow());
+    sheet.m_page4.SetDlgItemText(IDC_WIZ_FILES, "Stored");
 
     env.messages.Expect(IDS_MEDIA_RECORD_MISSING, IDOK);
     sheet.PressButton(PSBTN_FINISH);
