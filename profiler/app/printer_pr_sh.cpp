@@ -61,8 +61,16 @@ LRESULT CPrPgPrinter1::OnWizardNext() {
         NewDocument();
     }
     auto* document = dynamic_cast<CSlotDoc*>(GetDocument());
-    if (CPropertySheet* sheet = GetSheet())
-        BindXyzGridPages(*sheet, document ? dynamic_cast<CXyzColorGridDoc*>(document->GetSlot(1)) : nullptr);
+    if (!document) return -1;
+    auto* grid = dynamic_cast<CXyzColorGridDoc*>(document->GetSlot(1));
+    if (!grid) {
+        // A stored document may have no measured grid yet.
+        auto created = std::make_unique<CXyzColorGridDoc>();
+        created->OnNewDocument();
+        grid = created.get();
+        document->SetSlot(1, std::move(created));
+    }
+    if (CPropertySheet* sheet = GetSheet()) BindXyzGridPages(*sheet, grid);
     return CPrPgDoc::OnWizardNext();
 }
 

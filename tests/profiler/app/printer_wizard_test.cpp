@@ -213,7 +213,12 @@ TEST_F(PrinterWizardTest, MakesAProfileFromTheSimulatedChartKeptAsAGridFile) {
 TEST_F(PrinterWizardTest, AGridFileSkipsTheKeepPageAndAnUnreadableOneKeepsTheMeasurement) {
     StoreGridFile("Chart A");
     WriteWholeFile(DocFile("Damaged.XyzCgr"), "not a document");
-    CPrinterPrSh sheet(&doc, nullptr);
+    // A stored document that has no measured grid at all.
+    COutputProfDoc bare;
+    ASSERT_TRUE(bare.OnNewDocument());
+    bare.SetSlot(1, nullptr);
+    ASSERT_TRUE(bare.OnSaveDocument(DocFile("Bare.PrtProf").c_str()));
+    CPrinterPrSh sheet(&doc, nullptr, "Bare");
     ASSERT_TRUE(sheet.Create());
     ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
     ASSERT_EQ(sheet.GetActivePage(), &sheet.m_page2);
