@@ -8,6 +8,10 @@
 #include "profiler/engine/desc_doc.h"
 #include "resources/huel7/wizard_ids.h"
 
+bool IsUsableSaveName(const CString& name) {
+    return !name.IsEmpty() && name.FindOneOf(kBadNameChars) < 0 && IsSafeFileStem(name);
+}
+
 int CheckSaveNameText(CString& name, const char* folder, const char* extension) {
     name.Trim();
     if (name.IsEmpty()) {
@@ -15,7 +19,7 @@ int CheckSaveNameText(CString& name, const char* folder, const char* extension) 
         return 0;
     }
     // Beyond the characters, a name must be a stem the profile files can be written under.
-    if (name.FindOneOf(kBadNameChars) >= 0 || !IsSafeFileStem(name)) {
+    if (!IsUsableSaveName(name)) {
         AfxMessageBox(IDS_WIZ_BAD_NAME, MB_ICONEXCLAMATION);
         return 0;
     }

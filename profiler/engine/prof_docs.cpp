@@ -6,6 +6,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/paths.h"
 #include "platform/color/icc_profile.h"
+#include "platform/media/media_store.h"
 #include "profiler/engine/cmyk_output_profile.h"
 #include "profiler/engine/col_arr.h"
 #include "profiler/engine/col_arr_grid.h"
@@ -141,10 +142,8 @@ void COutputProfDoc::CheckData() {
 }
 
 void COutputProfDoc::SetMediaRecord(const CString& name) {
-    // The media library that would describe the record is not part of this system: its name is the
-    // description.
     m_mediaRecord = name;
-    m_description = name;
+    m_description = DescRecordToDesc(name);
     SetModifiedFlag();
 }
 

@@ -64,6 +64,7 @@ public:
     CString Extension() const override { return ".PrtProf"; }
     BOOL OnNewDocument() override;
     void Serialize(CArchive& ar) override;
+    // The record name, and as the description the record's description text (platform/media).
     void SetMediaRecord(const CString& name);
     // 0 without measured data: a printer profile is never made up.
     BOOL Generate(CProgress* progress = nullptr, CProgress* second = nullptr) override;
