@@ -69,20 +69,20 @@ BOOL CGridSeparationFunc::Inv(const BYTE* cmyk, BYTE* grid) const {
 CSeparationSource::CSeparationSource(CInverseUvwSource& inverse, CGridSeparationFunc& separation)
     : CLutSource(3, separation.GetChannels(), inverse.GetGridPoints()), m_inverse(inverse), m_separation(separation) {}
 
-int CSeparationSource::EvalExtrapolated(const int32_t* box, int32_t* inks) const {
-    const int c = m_separation.GetChannels();
+int CSeparationSource::EvalExtrapolated(const CGridSeparationFunc& separation, const int32_t* box, int32_t* inks) {
+    const int c = separation.GetChannels();
     WORD border[3];
     BYTE at[7], mirror[7];
     if (!CUvwModel::ClampTriple(box, border)) {
-        m_separation.Eval16(border, at);
+        separation.Eval16(border, at);
         for (int o = 0; o < c; ++o) inks[o] = at[o];
         return c;
     }
     // Far outside, the mirror point is kept inside the cube as well.
     WORD reflected[3];
     for (int a = 0; a < 3; ++a) reflected[a] = WORD(std::clamp<int32_t>(2 * int32_t(border[a]) - box[a], 0, 65535));
-    m_separation.Eval16(border, at);
-    m_separation.Eval16(reflected, mirror);
+    separation.Eval16(border, at);
+    separation.Eval16(reflected, mirror);
     for (int o = 0; o < c; ++o) inks[o] = 2 * int32_t(at[o]) - int32_t(mirror[o]);
     return c;
 }

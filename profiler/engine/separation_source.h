@@ -49,7 +49,8 @@ public:
 
     // Coordinates in the 0..65535 scale of the measured cube (may lie outside it) to inks continued
     // linearly past the cube: values may be below 0 or above 255. Returns the channel count.
-    int EvalExtrapolated(const int32_t* box, int32_t* inks) const;
+    int EvalExtrapolated(const int32_t* box, int32_t* inks) const { return EvalExtrapolated(m_separation, box, inks); }
+    static int EvalExtrapolated(const CGridSeparationFunc& separation, const int32_t* box, int32_t* inks);
 
 protected:
     CInverseUvwSource& m_inverse;
