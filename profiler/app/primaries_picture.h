@@ -1,8 +1,9 @@
 // The test pictures of the primaries dialogs, seen through a narrow interface: a picture window
 // shows a picture converted in the background through a colour function, and tells its owner by
 // WM_COMMAND (low word the notify command, high word 1 for Enter and 2 for Escape or close, lParam the
-// window's handle) when it wants to go. The window class registers a factory at start-up; without
-// one the dialogs open no pictures.
+// window's handle) when it wants to go; the owner deletes the window while handling that command, so
+// the window sends it as the last thing its handler does (or posts it). The window class registers
+// a factory at start-up; without one the dialogs open no pictures.
 #pragma once
 
 #include <functional>
