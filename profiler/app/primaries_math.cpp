@@ -51,6 +51,20 @@ void WhiteOf(const CIEXYZ& white, double out[3]) {
 
 CIEXYZ FixedWhite(const double w[3]) { return {ToFixed16(w[0]), ToFixed16(w[1]), ToFixed16(w[2])}; }
 
+// The weights S of the primaries whose sum is the white (Sᵀ × rows = white): false when the rows are
+// singular or a weight is (nearly) 0, a white on an edge of the triangle that leaves a primary no colour.
+bool SolveScales(const CPrimariesValues& values, double s[3]) {
+    const double xw = values.xy[PRIM_WHITE_X], yw = values.xy[PRIM_WHITE_X + 1];
+    const double white[3] = {xw / yw, 1.0, (1.0 - xw - yw) / yw};
+    CMatrix3 inverse;
+    if (!ChromaticityRows(values.xy).Invert(&inverse)) return false;
+    inverse.CombineRows(white, s);
+    const double total = std::fabs(s[0]) + std::fabs(s[1]) + std::fabs(s[2]);
+    for (int p = 0; p < 3; ++p)
+        if (!std::isfinite(s[p]) || !(std::fabs(s[p]) > 1e-9 * total)) return false;
+    return true;
+}
+
 }  // namespace
 
 LONG ToFixed16(double v) {
@@ -100,20 +114,14 @@ bool ArePrimariesValid(const CPrimariesValues& values) {
         const double x = values.xy[2 * p], y = values.xy[2 * p + 1];
         if (!std::isfinite(x) || !std::isfinite(y) || !(y > 0.0) || !(x >= 0.0) || !(x + y <= 1.0)) return false;
     }
-    CMatrix3 inverse;
-    return ChromaticityRows(values.xy).Invert(&inverse);
+    double scales[3];
+    return SolveScales(values, scales);
 }
 
 bool ComputeMatrix(const CPrimariesValues& values, CMatrix3* primaries, double gammas[3]) {
-    if (!ArePrimariesValid(values)) return false;
-    const double xw = values.xy[PRIM_WHITE_X], yw = values.xy[PRIM_WHITE_X + 1];
-    const double white[3] = {xw / yw, 1.0, (1.0 - xw - yw) / yw};
-    // S solves Sᵀ × rows = white, so S = white × inverse(rows).
-    const CMatrix3 rows = ChromaticityRows(values.xy);
-    CMatrix3 inverse;
-    if (!rows.Invert(&inverse)) return false;
     double s[3];
-    inverse.CombineRows(white, s);
+    if (!ArePrimariesValid(values) || !SolveScales(values, s)) return false;
+    const CMatrix3 rows = ChromaticityRows(values.xy);
     CMatrix3 m;
     for (int p = 0; p < 3; ++p) {
         const double Y = s[p] * rows(p, 1);

@@ -33,8 +33,9 @@ bool ScrollGammaPosition(int position, unsigned code, int thumbPos, int* result)
 int ToDiagram(double v);
 double FromDiagram(int v);
 
-// Every y > 0, every x >= 0, every x + y <= 1, all finite, and primaries that span a plane (so the
-// system of ComputeMatrix has one solution and adaptation needs no division by zero).
+// Every y > 0, every x >= 0, every x + y <= 1, all finite, primaries not on one line (so the system
+// of ComputeMatrix has one solution) and a white not on an edge of their triangle (so every primary
+// keeps a colour and their XYZ matrix can be inverted).
 bool ArePrimariesValid(const CPrimariesValues& values);
 
 // The XYZ of red, green and blue (rows of primaries) whose sum is the white of Y 1, and the three

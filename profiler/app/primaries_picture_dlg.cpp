@@ -92,9 +92,16 @@ BOOL CPrimariesPictureDlg::OpenPicture(const char* path) {
     if (!factory) return FALSE;
     std::unique_ptr<IPrimariesPicture> picture = factory(path, this, IDC_PRIM_PICTURE_NOTIFY);
     if (!picture) return FALSE;
-    picture->StartConversion(m_transform.get());
+    // Values that describe no colour space show nothing yet; the next usable change starts it.
+    if (CanPreview()) picture->StartConversion(m_transform.get());
     m_pictures.push_back(std::move(picture));
     return TRUE;
+}
+
+bool CPrimariesPictureDlg::CanPreview() const {
+    LOGCOLORSPACE record{};
+    CIEXYZ white{};
+    return BuildColorSpace(GetValues(), &record, &white);
 }
 
 void CPrimariesPictureDlg::StopAll() {
@@ -108,6 +115,8 @@ void CPrimariesPictureDlg::StartAll() {
 
 void CPrimariesPictureDlg::OnValuesChanged() {
     CPrimariesDlg::OnValuesChanged();
+    // The windows keep their last preview while the values describe no colour space.
+    if (!CanPreview()) return;
     StopAll();
     UpdateTransform();
     StartAll();
@@ -130,7 +139,7 @@ BOOL CMonitorPrimariesDlg::CreateTransform() {
         return FALSE;
     }
     profile.Close();
-    // Degenerate values give an identity preview until they describe a colour space again.
+    // Degenerate values start no conversion; the identity stands in until they are usable.
     if (!MonitorPreviewMatrix(GetValues(), m_profileMatrix, &m_combined, m_outputGammas)) m_combined = CMatrix3::Identity();
     m_transform = std::make_unique<CRgbMatrixGammaFunc8>(m_inputGammas, m_combined.m, m_outputGammas);
     return TRUE;

@@ -36,6 +36,8 @@ protected:
     virtual BOOL CreateTransform() = 0;
     virtual void UpdateTransform() = 0;
 
+    // The values describe a colour space, so the transform follows them.
+    bool CanPreview() const;
     void OnOpenPicture();
     void StopAll();
     void StartAll();

@@ -310,19 +310,25 @@ TEST_F(PrimariesDlgTest, MonitorPicturesConvertThroughTheInputProfileAndRestartO
     // Primaries that are no colour space leave the preview as it was.
     dlg->GetTransform()->Trn(in, out);
     const BYTE kept[3] = {out[0], out[1], out[2]};
+    log.calls.clear();
     dlg->SetDlgItemText(IDC_PRIM_BLUE_Y, "0");
     dlg->GetTransform()->Trn(in, out);
     EXPECT_EQ(std::memcmp(out, kept, 3), 0);
+    EXPECT_TRUE(log.calls.empty());
+    // A picture opened meanwhile waits for usable values.
+    ASSERT_TRUE(dlg->OpenPicture("/pictures/waiting.tif"));
+    EXPECT_TRUE(log.calls.empty());
+    dlg->SetDlgItemText(IDC_PRIM_BLUE_Y, "0.06");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"stop", "stop", "start", "start"}));
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_PICTURE_NOTIFY, 2), LPARAM(log.windows[1]));
     // The window's close notification takes it out of the list.
     ASSERT_TRUE(dlg->OpenPicture("/pictures/two.tif"));
     EXPECT_EQ(dlg->GetPictureCount(), 2u);
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_PICTURE_NOTIFY, 2), 0);
     EXPECT_EQ(dlg->GetPictureCount(), 2u);  // from no picture window
-    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_PICTURE_NOTIFY, 1), LPARAM(log.windows[1]));
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_PICTURE_NOTIFY, 1), LPARAM(log.windows[2]));
     EXPECT_EQ(dlg->GetPictureCount(), 1u);
     // OK stops and closes the rest.
-    log.calls.clear();
-    dlg->SetDlgItemText(IDC_PRIM_BLUE_Y, "0.06");
     log.calls.clear();
     dlg->SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_EQ(dlg->GetPictureCount(), 0u);

@@ -147,6 +147,7 @@ TEST(PrimariesMath, DegeneratePrimariesAreRefusedAndLeaveTheRecordAlone) {
     } cases[] = {
         {"red y 0", 1, 0.0},       {"green x below 0", 2, -0.01}, {"blue x + y above 1", 4, 0.95},
         {"white y 0", 7, 0.0},     {"white x NaN", 6, nan},       {"green on the red-blue line", 3, 0.0},
+        {"white on the red-blue edge", 7, 0.195},
     };
     for (const Case& c : cases) {
         CPrimariesValues v = Srgb();
@@ -155,6 +156,7 @@ TEST(PrimariesMath, DegeneratePrimariesAreRefusedAndLeaveTheRecordAlone) {
             v.xy[2] = 0.395;
             v.xy[3] = 0.195;
         }
+        if (c.index == 7) v.xy[6] = 0.395;  // the same point as the white
         EXPECT_FALSE(ArePrimariesValid(v)) << c.what;
         LOGCOLORSPACE record{};
         record.lcsGammaRed = 7;
