@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/base/res_chain.h"
+#include "platform/base/ini_entries.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dialog_service.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/scroll_bar.h"
 #include "profiler/app/profiler_context.h"
@@ -334,6 +336,34 @@ TEST_F(PrimariesDlgTest, MonitorPicturesConvertThroughTheInputProfileAndRestartO
     EXPECT_EQ(dlg->GetPictureCount(), 0u);
     EXPECT_EQ(log.calls, std::vector<std::string>{"stop"});
     dlg->DestroyWindow();
+}
+
+TEST_F(PrimariesDlgTest, PictureButtonStartsInTheLastPicturesFolderAndRemembersALoadedOne) {
+    auto owned = std::make_unique<CScriptedDialogService>();
+    CScriptedDialogService& files = *owned;
+    AfxSetDialogService(std::move(owned));
+    env.user->PutString(IniHuelLastPicture, "/pictures/old/last.tif");
+    auto dlg = Open(SrgbColorSpace());
+    ASSERT_TRUE(dlg);
+    files.AnswerFile({"/pictures/new/bad.tif"});
+    files.AnswerFile({"/pictures/new/good.tif"});
+    files.CancelFile();
+    for (int i = 0; i < 3; ++i) Click(*dlg, IDC_PRIM_PICTURE);
+    ASSERT_EQ(files.Requests().size(), 3u);
+    const CFileRequest& first = files.Requests()[0].file;
+    EXPECT_TRUE(first.open);
+    EXPECT_EQ(first.initialDir, "/pictures/old");
+    EXPECT_EQ(first.fileName, "last.tif");
+    EXPECT_EQ(first.filter.Right(2), "||");
+    EXPECT_EQ(first.flags & (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST), DWORD(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST));
+    // The picture that did not load is not remembered; the one that did is, and starts the next dialog.
+    EXPECT_EQ(files.Requests()[1].file.initialDir, "/pictures/old");
+    EXPECT_EQ(files.Requests()[2].file.initialDir, "/pictures/new");
+    EXPECT_EQ(files.Requests()[2].file.fileName, "good.tif");
+    EXPECT_EQ(env.user->GetString(IniHuelLastPicture), "/pictures/new/good.tif");
+    EXPECT_EQ(dlg->GetPictureCount(), 1u);
+    dlg->DestroyWindow();
+    AfxSetDialogService(nullptr);
 }
 
 TEST_F(PrimariesDlgTest, ScannerPictureNeedsAMonitorProfileWithAMatrix) {
