@@ -1,0 +1,32 @@
+/* The primaries dialog: template, controls and texts. */
+#pragma once
+
+#define IDD_PRIMARIES 230
+#define IDC_PRIM_RED_X 3154
+#define IDC_PRIM_RED_Y 3155
+#define IDC_PRIM_GREEN_X 3156
+#define IDC_PRIM_GREEN_Y 3157
+#define IDC_PRIM_BLUE_X 3158
+#define IDC_PRIM_BLUE_Y 3159
+#define IDC_PRIM_WHITE_X 3160
+#define IDC_PRIM_WHITE_Y 3161
+#define IDC_PRIM_PICTURE 3163
+#define IDC_PRIM_GAMMA_RED_BAR 3164
+#define IDC_PRIM_GAMMA_RED 3166
+#define IDC_PRIM_GAMMA_GREEN_BAR 3170
+#define IDC_PRIM_GAMMA_GREEN 3172
+#define IDC_PRIM_GAMMA_BLUE_BAR 3173
+#define IDC_PRIM_GAMMA_BLUE 3175
+#define IDC_PRIM_SAME_GAMMA 3111
+#define IDC_PRIM_DIAGRAM 3176
+#define IDC_PRIM_D50 1036
+#define IDC_PRIM_RESET 1029
+/* Sent by a picture window to the dialog: code 1 Enter, 2 Escape or close. */
+#define IDC_PRIM_PICTURE_NOTIFY 10001
+
+#define IDS_PRIM_PICTURE_FILTER 224
+#define IDS_PRIM_NO_MATRIX 325
+#define IDS_PRIM_NO_INPUT_PROFILE 326
+#define IDS_PRIM_NO_MONITOR_MATRIX 327
+#define IDS_PRIM_NO_MONITOR_PROFILE 328
+#define IDS_PRIM_INVALID 334
