@@ -7,6 +7,7 @@
 #include "platform/color/func_8_tab3_mft.h"
 #include "platform/color/icc_profile.h"
 #include "profiler/app/printer_test_dlg.h"
+#include "profiler/app/printer_test_launch.h"
 #include "profiler/app/printer_test_model.h"
 #include "profiler/engine/icc_profile_gen.h"
 #include "profiler/engine/prof_docs.h"
@@ -54,7 +55,27 @@ int RunPrinterTest(CWnd* parent, COutputProfDoc& doc) {
         Refuse(IDS_PT_NO_CHART, "", parent);
         return 0;
     }
-    auto model = std::make_unique<CPrinterTestModel>(*grid, n, *b2a0, *gamt, doc.GetBlackPercent());
+    PrinterTestInputs inputs;
+    inputs.grid = const_cast<CColArrGrid*>(grid);
+    inputs.gridSize = n;
+    inputs.toDevice = b2a0.get();
+    inputs.gamut = gamt.get();
+    inputs.blackPercent = doc.GetBlackPercent();
+    return RunPrinterTestDialog(parent, inputs);
+}
+
+int RunPrinterTestDialog(CWnd* parent, const PrinterTestInputs& inputs) {
+    if (!inputs.toDevice || !inputs.gamut) {
+        Refuse(IDS_PT_NO_TABLES, "", parent);
+        return 0;
+    }
+    if (!inputs.grid) {
+        Refuse(IDS_PT_NO_CHART, "", parent);
+        return 0;
+    }
+    const unsigned n = inputs.gridSize;
+    auto model = std::make_unique<CPrinterTestModel>(*inputs.grid, n, *inputs.toDevice, *inputs.gamut,
+                                                     inputs.blackPercent);
     switch (model->GetError()) {
     case CPrinterTestModel::kNone: break;
     case CPrinterTestModel::kGridSize: Refuse(IDS_PT_GRID_SIZE, FormatString("%u", n).c_str(), parent); return 0;

@@ -1,11 +1,12 @@
 #include "profiler/app/printer_test_launch.h"
 
 #include "platform/base/message_service.h"
+#include "profiler/app/printer_test.h"
 #include "resources/huel7/printer_wizard_ids.h"
 
 namespace {
 
-PrinterTestRunner g_runner = nullptr;
+PrinterTestRunner g_runner = &RunPrinterTestDialog;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Opening the printer profile test from the printer wizard: what the test is given, and the one place
-// that runs it. The test dialog installs itself as the runner; the wizard only calls RunPrinterTest.
+// that runs it. The test dialog is the runner unless
+// another is installed; the wizard only calls RunPrinterTest.
 #pragma once
 
 #include "platform/base/win_types.h"
