@@ -12,6 +12,15 @@ void CResourceChain::Add(std::shared_ptr<const CResFile> bundle) {
     if (bundle) m_bundles.push_back(std::move(bundle));
 }
 
+bool CResourceChain::Remove(const CResFile* bundle) {
+    for (auto it = m_bundles.begin(); it != m_bundles.end(); ++it)
+        if (it->get() == bundle) {
+            m_bundles.erase(it);
+            return true;
+        }
+    return false;
+}
+
 bool CResourceChain::AddFile(const std::string& path, CString* error) {
     auto bundle = std::make_shared<CResFile>();
     if (!bundle->LoadFile(path, error)) return false;

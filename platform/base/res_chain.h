@@ -22,6 +22,8 @@ public:
     void Add(std::shared_ptr<const CResFile> bundle);
     // Loads a bundle file and appends it; false with a message when it cannot be read.
     bool AddFile(const std::string& path, CString* error = nullptr);
+    // Takes that bundle out of the chain; false when it is not in it.
+    bool Remove(const CResFile* bundle);
     void Clear() { m_bundles.clear(); }
     size_t Count() const { return m_bundles.size(); }
 

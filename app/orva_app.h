@@ -1,0 +1,112 @@
+// COrvaApp: the layout program's application object. It starts as the one running copy, finds the
+// settings files, makes the user settings and the current print environment, loads the language and
+// OEM bundles, sets up colour settings, cutter, printer driver and the long-lived services (importer
+// registry, snapshot pool, units, font index, job size limits), registers the job template, makes the
+// main frame and handles the command line. On exit it waits for snapshot work and releases everything
+// in a fixed order, whatever start-up got to. It owns the recent images, the switch to another print
+// environment and the adaptation of open jobs to a new device resolution.
+#pragma once
+
+#include "app/app_device.h"
+#include "app/recent_images.h"
+#include "platform/base/device_env.h"
+#include "platform/base/list.h"
+#include "platform/ui/single_instance.h"
+#include "platform/ui/win_app.h"
+
+#include <atomic>
+#include <memory>
+
+class CCutDevice;
+class CFontIndex;
+class CJobImportMgr;
+class CResFile;
+class IAlbumClient;
+
+class COrvaApp : public CWinApp {
+    DECLARE_DYNAMIC(COrvaApp)
+public:
+    static constexpr const char* kInstanceName = "QvUi7AppWindow";
+    // The fixed text of a missing language or OEM bundle.
+    static constexpr const char* kBundleMissingText = "Could not load language library.\nCheck installation!";
+
+    COrvaApp();
+    // With a device of the caller's (tests).
+    explicit COrvaApp(std::unique_ptr<IAppDevice> device);
+    ~COrvaApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    CDocument* OpenDocumentFile(const char* lpszFileName) override;
+
+    BOOL CheckSingleInstance();
+    BOOL RegisterWindowClass();
+    void UnregisterWindowClass();
+    BOOL InitIniFiles();
+    BOOL LoadResourceLibraries();
+    void InitHelpFile();
+    BOOL InitApp();
+    BOOL ValidatePrintDriver();
+    BOOL OpenSnapshotPool();
+    void InitUnits();
+    void InitJobSizeLimits();
+    BOOL SwitchPrintEnv(const char* name);
+    void ApplyResolution(double dpi);
+    // Every open document of every template, each added at the head.
+    void GetOpenDocuments(CList<CDocument*>& documents) const;
+
+    void LoadRecentImages();
+    void SaveRecentImages();
+    void AddRecentImage(const char* path);
+    const CRecentImages& GetRecentImages() const { return m_recentImages; }
+
+    CCutDevice* GetCutDevice() const;
+    IAppDevice& GetDevice() const { return *m_device; }
+    CPrintUSM* GetUserSettings() const { return m_userSettings.get(); }
+    CPrintEnv* GetPrintEnv() const { return m_printEnv.get(); }
+    CJobImportMgr* GetImportManager() const { return m_importManager.get(); }
+    CFontIndex* GetFontIndex() const { return m_fontIndex.get(); }
+    BOOL IsCutterPresent() const { return m_cutterPresent; }
+
+    // Set by File Open while it runs: a job opened then stores its folder.
+    void SetFileOpenRunning(BOOL running) { m_fileOpenRunning = running; }
+    // The snapshot jobs count themselves here and stop early once a stop is asked for.
+    std::atomic<int>& RunningSnapshotThreads() { return m_snapshotThreads; }
+    bool IsSnapshotStopRequested() const { return m_snapshotStop.load(); }
+
+    // Another name for the single-instance lock (tests run beside a real copy).
+    void SetInstanceName(const char* name) { m_instanceName = name; }
+
+private:
+    // A bundle named by a setting, always taken from the program's bundle folder.
+    bool AddBundle(const CString& name, std::shared_ptr<const CResFile>& out);
+    void RemoveBundles();
+    BOOL RegisterJobTemplate();
+    BOOL CreateMainFrame();
+    CString ExeBaseName() const;
+
+    std::shared_ptr<const CResFile> m_languageBundle;
+    std::shared_ptr<const CResFile> m_oemBundle;
+    std::unique_ptr<IAlbumClient> m_albumClient;
+    std::unique_ptr<IAppDevice> m_device;
+    std::unique_ptr<CJobImportMgr> m_importManager;
+    CRecentImages m_recentImages;
+    CString m_userIniPath;
+    CString m_helpFilePath;
+    BOOL m_fileOpenRunning = FALSE;
+    BOOL m_cutterPresent = FALSE;
+    std::atomic<int> m_snapshotThreads{0};
+    std::atomic<bool> m_snapshotStop{false};
+    std::unique_ptr<CFontIndex> m_fontIndex;
+    CString m_instanceName = kInstanceName;
+    std::unique_ptr<CSingleInstance> m_instance;
+    BOOL m_classRegistered = FALSE;
+    std::unique_ptr<CPrintUSM> m_userSettings;
+    std::unique_ptr<CPrintEnv> m_printEnv;
+    bool m_snapshotPoolOpen = false;
+    bool m_started = false;
+};
+
+// The application object, when it is a COrvaApp.
+COrvaApp* GetOrvaApp();
