@@ -74,14 +74,16 @@ void CJobView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     if (!doc) return;
     const CSelection* hinted = dynamic_cast<const CSelection*>(pHint);
     if (lHint == CJobDoc::HINT_CURRENT) {
+        CSelection selection;
+        if (hinted) selection = *hinted;
+        else doc->GetSelection(selection, FALSE);
         CClientDC dc(this);
         OnPrepareDC(&dc);
         m_tracker->DrawHandles(&dc);
-        if (hinted) SetTrackerFromSelection(*hinted);
-        else SetTrackerFromDocument();
-        if (hinted && !hinted->IsEmpty()) {
+        SetTrackerFromSelection(selection);
+        if (!selection.IsEmpty()) {
             m_tracker->DrawHandles(&dc);
-            ScrollItemIntoView((*hinted)[0].item, this, *m_scaler, (*hinted)[0].sheet);
+            ScrollItemIntoView(selection[0].item, this, *m_scaler, selection[0].sheet);
         }
         return;
     }
@@ -132,18 +134,14 @@ void CJobView::OnSize(UINT nType, int cx, int cy) {
     if (nType != SIZE_MINIMIZED) UpdateRulers(RL_HORZ | RL_VERT);
 }
 
-BOOL CJobView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
-    // The drag outline is hidden while the window's image moves.
-    const bool outline = m_tracker->IsDragging() && !m_tracker->IsHidden();
-    if (outline && bDoScroll) m_tracker->HideOutline();
-    const BOOL result = CScrollView::OnScroll(nScrollCode, nPos, bDoScroll);
-    if (outline && bDoScroll) m_tracker->ShowOutline();
-    if (result && bDoScroll) {
-        int mask = 0;
-        if (LOBYTE(nScrollCode) != 0xFF) mask |= RL_HORZ;
-        if (HIBYTE(nScrollCode) != 0xFF) mask |= RL_VERT;
-        UpdateRulers(mask);
-    }
+// Every scroll (a scroll code or an item brought into view) moves the rulers too.
+BOOL CJobView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+    // The drag outline is taken off while the window's image moves, and put back after.
+    const bool outline = bDoScroll && m_tracker->IsDragging() && !m_tracker->IsHidden();
+    if (outline) m_tracker->HideOutline();
+    const BOOL result = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+    if (outline) m_tracker->ShowOutline();
+    if (result && bDoScroll) UpdateRulers(RL_HORZ | RL_VERT);
     return result;
 }
 
