@@ -1,6 +1,7 @@
 // The job view in a program with a main frame, driven by the fake clock and input: clicks, held
 // moves, Ctrl copies, drops into a second job window, Escape, key scrolling, the deferred repaint
 // and the status panes during a resize; and the item drawing and queries on their own.
+#include "app/child_frame.h"
 #include "app/item_draw.h"
 #include "app/job_view.h"
 #include "app/view_scaler.h"
@@ -14,7 +15,9 @@
 #include "platform/ui/input_service.h"
 #include "platform/ui/mdi_child_wnd.h"
 #include "platform/ui/mdi_frame_wnd.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/metrics_service.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/timer_service.h"
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/job_view_ids.h"
@@ -38,11 +41,6 @@ public:
     int draws = 0;
 };
 IMPLEMENT_DYNCREATE(CCountingJobView, CJobView)
-
-class CViewTestChild : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CViewTestChild)
-};
-IMPLEMENT_DYNCREATE(CViewTestChild, CMDIChildWnd)
 
 class CViewTestFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CViewTestFrame)
@@ -86,7 +84,7 @@ protected:
         AfxInstallMessageHooks();
         app = std::make_unique<CViewTestApp>();
         app->InitApplication();
-        jobs = new CMultiDocTemplate(200, RUNTIME_CLASS(CJobDoc), RUNTIME_CLASS(CViewTestChild),
+        jobs = new CMultiDocTemplate(200, RUNTIME_CLASS(CJobDoc), RUNTIME_CLASS(CChildFrame),
                                      RUNTIME_CLASS(CCountingJobView));
         app->AddDocTemplate(jobs);
         frame = new CViewTestFrame;
@@ -97,6 +95,10 @@ protected:
         Pump();
     }
     void TearDown() override {
+        if (CUnitTable* units = GetAppSettings().GetUnitTable(); units && m_savedUnit >= 0) {
+            units->SetResolution(m_savedResolution);
+            units->SetCurrentUnit(m_savedUnit);
+        }
         std::vector<QPointer<QWidget>> tops;
         for (QWidget* w : QApplication::topLevelWidgets()) tops.emplace_back(w);
         for (const QPointer<QWidget>& w : tops)
@@ -145,6 +147,16 @@ protected:
     void Press(CJobView* view, CPoint device) { view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(device)); }
     void MoveTo(CJobView* view, CPoint device) { view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(device)); }
     void Release(CJobView* view, CPoint device) { view->SendMessage(WM_LBUTTONUP, 0, At(device)); }
+    // Lengths shown in pixels of 300 dpi without decimals, when the program's unit table is there
+    // (without one they are layout pixels anyway).
+    void UsePixelUnits() {
+        if (CUnitTable* units = GetAppSettings().GetUnitTable()) {
+            m_savedResolution = units->GetResolution();
+            m_savedUnit = units->GetCurrentUnit();
+            units->SetResolution(300);
+            units->SetCurrentUnit(units->AddUnit("tpx", "px", 300, 0));
+        }
+    }
     bool CursorWas(unsigned id) const {
         const auto& shapes = keys->Cursors();
         return std::find(shapes.begin(), shapes.end(), AfxLoadResCursor(id)) != shapes.end();
@@ -155,6 +167,10 @@ protected:
     CViewTestFrame* frame = nullptr;
     CFakeTimerService* timers = nullptr;
     CFakeInputService* keys = nullptr;
+
+private:
+    double m_savedResolution = 0;
+    int m_savedUnit = -1;
 };
 
 TEST_F(JobViewTest, ANarrowJobIsCentredAndAWideOneZoomsOutUntilItFits) {
@@ -187,6 +203,31 @@ TEST_F(JobViewTest, AClickReleasedWithin200msOnlySelects) {
     EXPECT_EQ(a->GetImageRect().TopLeft(), CPoint(50, 50));
     EXPECT_EQ(DocOf(view).GetUndoManager().GetUndoCount(), 0);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(JobViewTest, WithoutATimerOrWithTheCaptureHeldElsewhereNoMoveStarts) {
+    CJobView* view = NewView();
+    ASSERT_NE(view, nullptr);
+    CPlacedImg* a = Add(view, 50, 50, 100, 80, "a");
+    timers->SetCapacity(timers->Count());
+    Press(view, Dev(view, CPoint(100, 90)));
+    ASSERT_EQ(recorder.AskedCount(), 1u);
+    EXPECT_EQ(recorder.Asked()[0].text, "Too many clocks or timers!");
+    EXPECT_EQ(recorder.Asked()[0].type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+    timers->Advance(200);
+    EXPECT_FALSE(view->GetTracker().IsDragging());
+    Release(view, Dev(view, CPoint(100, 90)));
+
+    // The capture held by another window: the timer fires, but no drag, cursor or status follows.
+    timers->SetCapacity(size_t(-1));
+    keys->SetCapture(frame->GetSafeHwnd());
+    Press(view, Dev(view, CPoint(100, 90)));
+    timers->Advance(200);
+    EXPECT_FALSE(view->GetTracker().IsDragging());
+    EXPECT_FALSE(CursorWas(IDCUR_MOVE_IN_VIEW));
+    keys->ReleaseCapture();
+    Release(view, Dev(view, CPoint(100, 90)));
+    EXPECT_EQ(a->GetImageRect().TopLeft(), CPoint(50, 50));
 }
 
 TEST_F(JobViewTest, HoldingAndMovingMovesTheImageOnceAndWithCtrlDuplicatesIt) {
@@ -332,16 +373,7 @@ TEST_F(JobViewTest, NotificationsInABurstGiveOneRepaintAndOnlyForTheShownPicture
 }
 
 TEST_F(JobViewTest, DuringAResizeByTheBottomRightHandleThePositionStaysAndTheSizeFollows) {
-    // Unit: one pixel of 300 dpi, no decimals, when the program's unit table is there.
-    CUnitTable* units = GetAppSettings().GetUnitTable();
-    double savedResolution = 0;
-    int savedUnit = 0;
-    if (units) {
-        savedResolution = units->GetResolution();
-        savedUnit = units->GetCurrentUnit();
-        units->SetResolution(300);
-        units->SetCurrentUnit(units->AddUnit("tpx", "px", 300, 0));
-    }
+    UsePixelUnits();
     CJobView* view = NewView();
     ASSERT_NE(view, nullptr);
     Add(view, 50, 50, 100, 80, "a");
@@ -359,10 +391,23 @@ TEST_F(JobViewTest, DuringAResizeByTheBottomRightHandleThePositionStaysAndTheSiz
     keys->SetKeyDown(VK_SHIFT, false);
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(UpdateOf(*view, 32793).text, "100 x 80");
-    if (units) {
-        units->SetResolution(savedResolution);
-        units->SetCurrentUnit(savedUnit);
-    }
+}
+
+TEST_F(JobViewTest, TheRulersSpanTheJobAndTheMarkerFollowsTheMouse) {
+    UsePixelUnits();
+    CJobView* view = NewView();
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    CRuler& top = child->GetHorizontalRuler();
+    EXPECT_EQ(top.GetBoundaryEnd() - top.GetBoundaryStart(), 400);
+    view->OnZoomOut();
+    EXPECT_EQ(top.GetBoundaryEnd() - top.GetBoundaryStart(), 200);
+    CPoint screen = Dev(view, CPoint(100, 90));
+    view->SendMessage(WM_MOUSEMOVE, 0, At(screen));
+    view->ClientToScreen(&screen);
+    top.ScreenToClient(&screen);
+    EXPECT_EQ(top.GetMarker(), screen.x);
 }
 
 TEST_F(JobViewTest, AResizeReleasedMakesTheScaleCommandWithTheLayoutRectangle) {
@@ -415,6 +460,50 @@ TEST_F(JobViewTest, EditCommandsFollowTheSelectionAndZoomBeepsAtItsLimits) {
     EXPECT_EQ(keys->Beeps().size(), 2u);
     view->SendMessage(WM_COMMAND, 32781, 0);
     Pump();
+    EXPECT_EQ(ItemCount(view), 0);
+    DocOf(view).SetModifiedFlag(FALSE);
+}
+
+TEST_F(JobViewTest, DuplicateFromTheMenuAsksForACountAndByAcceleratorOrControlCopiesOnce) {
+    CJobView* view = NewView();
+    ASSERT_NE(view, nullptr);
+    Add(view, 50, 50, 100, 80, "a");
+    bool asked = false;
+    AfxQueueModalScript([&asked](CWnd& w) {
+        asked = true;
+        w.OnCommand(MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    view->SendMessage(WM_COMMAND, 32780, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ItemCount(view), 1);
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(32780, 1), 0);
+    EXPECT_EQ(ItemCount(view), 2);
+    view->SendMessage(WM_COMMAND, 32780, LPARAM(frame->GetSafeHwnd()));
+    EXPECT_EQ(ItemCount(view), 3);
+    DocOf(view).SetModifiedFlag(FALSE);
+}
+
+TEST_F(JobViewTest, TheRightButtonOpensTheImageMenuOverTheCurrentImageElseTheViewMenu) {
+    auto service = std::make_unique<CScriptedPopupMenuService>();
+    CScriptedPopupMenuService* menus = service.get();
+    AfxSetPopupMenuService(std::move(service));
+    CJobView* view = NewView();
+    ASSERT_NE(view, nullptr);
+    Add(view, 50, 50, 100, 80, "a");
+    menus->Choose(32781);
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(Dev(view, CPoint(100, 90))));
+    view->SendMessage(WM_RBUTTONUP, 0, At(Dev(view, CPoint(100, 90))));
+    Pump();
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(Dev(view, CPoint(300, 600))));
+    view->SendMessage(WM_RBUTTONUP, 0, At(Dev(view, CPoint(300, 600))));
+    Pump();
+    const std::vector<CPopupMenuRequest> shown = menus->Requests();
+    AfxSetPopupMenuService(nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].items.front().id, 32774u);
+    EXPECT_EQ(shown[0].owner, frame->GetSafeHwnd());
+    EXPECT_EQ(shown[1].items.front().id, 32785u);
+    // The chosen command came back through the main window to the view.
     EXPECT_EQ(ItemCount(view), 0);
     DocOf(view).SetModifiedFlag(FALSE);
 }
