@@ -286,6 +286,11 @@ TEST_F(ChildFrameTest, MarkersFollowTheMouseOnlyInTheActiveFrame) {
     Marker(child, Screen(*view, 50, 60));   // already there: nothing changes
     EXPECT_EQ(top.GetMarker(), p.x);
     Marker(child, Screen(*view, 70, 60));
+    // A repaint draws the marker again at its place, so removing it afterwards still restores.
+    top.Invalidate();
+    top.UpdateWindow();
+    const QImage repainted = Pixels(top);
+    EXPECT_NE(repainted, clean);
     Marker(child, Screen(*view, 70, 60), 0);
     EXPECT_EQ(top.GetMarker(), -1);
     EXPECT_EQ(Pixels(top), clean);
