@@ -64,7 +64,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
             cs.style |= WS_MAXIMIZE;
             m_createdMaximised = true;
         }
-        if (placement.count >= 4) {
+        // An empty rectangle would make a window nobody can see: the default placement then.
+        if (placement.count >= 4 && !placement.rect.IsRectEmpty()) {
             CRect rect = ClampToScreen(placement.rect, AfxGetMetrics().WorkArea());
             cs.x = rect.left;
             cs.y = rect.top;

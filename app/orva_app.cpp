@@ -75,6 +75,7 @@ BOOL COrvaApp::InitInstance() {
     m_printEnv = m_userSettings->CreatePrintEnv(nullptr);
     LoadRecentImages();
     if (!LoadResourceLibraries()) return FALSE;
+    ApplyClassIcon();
     GetAppSettings().Init();
     // Sockets need no start-up here.
     m_cutterPresent = LoadCutterPlugin() != 0;
@@ -117,10 +118,14 @@ BOOL COrvaApp::CheckSingleInstance() {
 }
 
 BOOL COrvaApp::RegisterWindowClass() {
-    // The class's icon is the program's: every window shows it.
-    if (QIcon* icon = LoadIcon(kMainFrameId)) QApplication::setWindowIcon(*icon);
     m_classRegistered = TRUE;
     return TRUE;
+}
+
+void COrvaApp::ApplyClassIcon() {
+    // The class's icon is the program's: every window shows it. It lives in the bundles.
+    if (!m_classRegistered) return;
+    if (QIcon* icon = LoadIcon(kMainFrameId)) QApplication::setWindowIcon(*icon);
 }
 
 void COrvaApp::UnregisterWindowClass() {

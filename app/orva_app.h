@@ -82,6 +82,7 @@ private:
     // A bundle named by a setting, always taken from the program's bundle folder.
     bool AddBundle(const CString& name, std::shared_ptr<const CResFile>& out);
     void RemoveBundles();
+    void ApplyClassIcon();
     BOOL RegisterJobTemplate();
     BOOL CreateMainFrame();
     CString ExeBaseName() const;

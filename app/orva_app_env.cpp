@@ -9,6 +9,7 @@
 #include "engine/job_import_mgr.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/message_service.h"
+#include "resources/qvui7/main_frame_ids.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ DriverAction ActionFor(int code) {
     default: return DriverAction::Fail;
     }
 }
-
-constexpr unsigned IDS_PRINT_ENV_FAILED = 16413;
 
 }  // namespace
 

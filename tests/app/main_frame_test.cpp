@@ -65,6 +65,8 @@ TEST_F(MainFrameTest, OpensWhereItWasClosedAndStoresItsPlacement) {
         {"10 20 810 620 0", false, QRect(10, 20, 800, 600), "10 20 810 620 0"},
         // Off the screen it comes back onto it.
         {"3000 2000 3800 2600 0", false, QRect(480, 384, 800, 600), "480 384 1280 984 0"},
+        // An empty rectangle leaves the default size.
+        {"50 60 50 60 0", false, QRect(), ""},
     };
     for (const Case& c : cases) {
         WriteUser(std::string("[User]\nPrintEnvironment=Proofer\n[Window]\nPlacement=") + c.stored + "\n");
@@ -74,10 +76,18 @@ TEST_F(MainFrameTest, OpensWhereItWasClosedAndStoresItsPlacement) {
         EXPECT_EQ(frame->WasCreatedMaximised(), c.maximised) << c.stored;
         EXPECT_EQ(frame->GetMainWindow()->isMaximized(), c.maximised) << c.stored;
         QMainWindow* window = frame->GetMainWindow();
-        EXPECT_EQ(window->isMaximized() ? window->normalGeometry() : window->geometry(), c.normal) << c.stored;
+        const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+        if (c.normal.isValid()) {
+            EXPECT_EQ(normal, c.normal) << c.stored;
+        } else {
+            EXPECT_GT(normal.width(), 100) << c.stored;
+            EXPECT_GT(normal.height(), 100) << c.stored;
+        }
         Close();
         EXPECT_EQ(app->m_pMainWnd, nullptr);
-        EXPECT_EQ(UserEntry("Window", "Placement"), c.after);
+        if (*c.after) {
+            EXPECT_EQ(UserEntry("Window", "Placement"), c.after);
+        }
         EXPECT_FALSE(UserEntry("DockState", "Layout").empty());
         Exit();
         app.reset();

@@ -9,6 +9,7 @@
 #include "platform/base/res_chain.h"
 #include "tests/app/orva_fixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -44,12 +45,14 @@ TEST_F(OrvaAppTest, StartsWithItsServicesAndReleasesThemOnExit) {
     EXPECT_EQ(CJobDoc::GetDefaultResolution(), 360.0);
     EXPECT_EQ(GetAppSettings().GetUnitTable()->GetResolution(), 360.0);
     EXPECT_EQ(device->calls, (std::vector<std::string>{"open Proofer"}));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 
     app->AddRecentImage("/pictures/one.tif");
     app->m_pMainWnd->DestroyWindow();
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(AfxGetResourceChain().Count(), bundlesBefore);
     EXPECT_EQ(UserEntry("Window", "RecentImage1"), "/pictures/one.tif");
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
 }
 
 TEST_F(OrvaAppTest, AMissingBundleEndsTheStartWithTheFixedText) {
@@ -58,6 +61,8 @@ TEST_F(OrvaAppTest, AMissingBundleEndsTheStartWithTheFixedText) {
         bool starts;
     } cases[] = {
         {"[Program]\nLanguageLibrary=missing.dll\n", false},
+        // Without a setting the bundle is named after the program: there is no "app_tests.res".
+        {"[Program]\nLanguageLibrary=\n", false},
         {"[Program]\nLanguageLibrary=qvui7.dll\nOemLibrary=NoOem.dll\n", false},
         // A folder in the setting does not lead out of the program's bundle folder.
         {"[Program]\nLanguageLibrary=/nowhere/at/all/QvUi7.DLL\n", true},
@@ -141,6 +146,25 @@ TEST_F(OrvaAppTest, AFailingDriverOffersTheEnvironmentsUntilOneWorks) {
     EXPECT_EQ(offered, (std::vector<std::string>{"Broken", "AlsoBroken"}));
     EXPECT_EQ(UserEntry("User", "PrintEnvironment"), "Proofer");
     EXPECT_EQ(device->current, "Proofer");
+}
+
+TEST_F(OrvaAppTest, AFailingChoiceThenACancelEndsTheStartOnThePreviousEnvironment) {
+    WriteUser("[User]\nPrintEnvironment=Broken\n");
+    device->drivers["Broken"] = CFakeDriver{202, 360, 360, {3000, 0}};
+    device->drivers["AlsoBroken"] = CFakeDriver{214, 360, 360, {3000, 0}};
+    int asked = 0;
+    COrvaAppServices services = GetOrvaAppServices();
+    services.choosePrintEnv = [&](const CString&, CString& name) {
+        name = "AlsoBroken";
+        return ++asked == 1 ? TRUE : FALSE;
+    };
+    SetOrvaAppServices(services);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(UserEntry("User", "PrintEnvironment"), "Broken");
+    bool told = false;
+    for (const CMessageRequest& request : messages.Asked()) told = told || request.stringId == 16413;
+    EXPECT_TRUE(told);
+    EXPECT_NE(Exit(), 0);
 }
 
 TEST_F(OrvaAppTest, AFailedSwitchRestoresThePreviousEnvironment) {
