@@ -14,7 +14,9 @@
 
 #include <memory>
 
+class CDC;
 class CJobPrintRec;
+class CViewLayout;
 class CPrintDeviceHandle;
 class CProgress;
 class ISheetCutter;
@@ -93,6 +95,9 @@ public:
     // The sheet height; for an unlimited sheet the larger of twice the width and the bottom of the
     // lowest item on the first sheet.
     int GetMapperSheetHeight() const;
+    // Every item of every sheet through the item drawing with flags; with 0x100 a separator line
+    // under each sheet but the last.
+    void DrawItems(CDC* dc, const CViewLayout& mapper, int flags);
     // The item of the sheet whose image holds the point (layout pixels) becomes current, or none.
     void SelectItemAt(int sheet, CPoint point);
 

@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/child_frame.h"
 #include "app/item_choice_binding.h"
+#include "app/job_view.h"
 #include "app/sub_images.h"
 #include "platform/base/runtime_class.h"
 
@@ -19,6 +20,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceAndThePostScriptImageAreI
     const COrvaAppServices& services = GetOrvaAppServices();
     EXPECT_TRUE(services.enableSplash && services.showSplash && services.filterSplashInput);
     EXPECT_EQ(services.jobFrameClass, RUNTIME_CLASS(CChildFrame));
+    EXPECT_EQ(services.jobViewClass, RUNTIME_CLASS(CJobView));
     EXPECT_EQ(GetItemChoice(), GetItemChoiceDialog());
     EXPECT_NE(CRuntimeClass::FromName("CCombiBitim"), nullptr);
 
