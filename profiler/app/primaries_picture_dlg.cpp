@@ -10,6 +10,7 @@
 #include "platform/color/icc_profile_read.h"
 #include "platform/ui/dialog_service.h"
 #include "profiler/app/profiler_context.h"
+#include "profiler/app/primaries_preview_picture.h"
 #include "profiler/app/profiler_settings.h"
 #include "profiler/engine/log_color_space.h"
 #include "profiler/engine/scanner_profile.h"
@@ -18,7 +19,7 @@
 namespace {
 
 CPrimariesPictureFactory& Factory() {
-    static CPrimariesPictureFactory factory;
+    static CPrimariesPictureFactory factory = &CreatePrimariesPreviewPicture;
     return factory;
 }
 

@@ -1,6 +1,7 @@
 // Picture windows and the background conversion of their pictures, offscreen.
 #include "profiler/app/picture_wnd.h"
 #include "profiler/app/preview_picture_wnd.h"
+#include "profiler/app/primaries_preview_picture.h"
 
 #include "platform/color/func_8.h"
 #include "platform/image/import_registry.h"
@@ -354,6 +355,37 @@ TEST_F(PictureWndTest, JobOfNoRowsIsDoneAtOnceAndADamagedOneNever) {
     Pump();
     EXPECT_FALSE(damaged.IsDone());
     EXPECT_EQ(window.posts, 1);
+}
+
+class CommandRecorderWnd : public CWnd {
+public:
+    CommandRecorderWnd() { CreateEx(0, nullptr, "dialog", WS_POPUP, CRect(900, 100, 1200, 500), nullptr, 0); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        ++calls;
+        lastWParam = wParam;
+        lastLParam = lParam;
+        return TRUE;
+    }
+    int calls = 0;
+    WPARAM lastWParam = 0;
+    LPARAM lastLParam = 0;
+};
+
+TEST_F(PictureWndTest, APrimariesPictureTellsItsDialogByAPostedCommandWithItsHandle) {
+    CommandRecorderWnd dialog;
+    EXPECT_EQ(CreatePrimariesPreviewPicture(m_dir.file("none.bmp").c_str(), &dialog, 10001), nullptr);
+
+    std::unique_ptr<IPrimariesPicture> picture = CreatePrimariesPreviewPicture(Bmp("pic.bmp", 4, 3).c_str(), &dialog, 10001);
+    ASSERT_NE(picture, nullptr);
+    HWND window = picture->GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    SendMessage(window, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(dialog.calls, 0) << "posted, so the dialog may delete the window while it handles it";
+    Pump();
+    ASSERT_EQ(dialog.calls, 1);
+    EXPECT_EQ(dialog.lastWParam, WPARAM(MAKEWPARAM(10001, 2)));
+    EXPECT_EQ(dialog.lastLParam, reinterpret_cast<LPARAM>(window));
+    picture.reset();
 }
 
 }  // namespace
