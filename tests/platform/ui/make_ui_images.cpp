@@ -1,6 +1,6 @@
 // Writes the images the frame tests' resource script names: a tool-bar strip of four 16 x 15
 // glyphs (a coloured square on the light grey button face each), an 8 x 8 one-bit pattern and a
-// 16 x 16 cursor.
+// 16 x 16 cursor, and a small true-colour splash picture.
 // Usage: make_ui_images <folder>
 #include <cstdint>
 #include <fstream>
@@ -72,5 +72,15 @@ int main(int argc, char** argv) {
     U16(cur, 3); U16(cur, 5); U32(cur, uint32_t(image.size())); U32(cur, 6 + 16);
     cur += image;
     std::ofstream(folder + "/arrow.cur", std::ios::binary) << cur;
+
+    // A 40 x 30 true-colour picture for the splash: red left half, blue right half.
+    std::string splash;
+    for (int row = 29; row >= 0; --row) {
+        for (int x = 0; x < 40; ++x) {
+            const bool left = x < 20;
+            splash += char(left ? 0 : 200); splash += char(0); splash += char(left ? 200 : 0);
+        }
+    }
+    std::ofstream(folder + "/splash.bmp", std::ios::binary) << Bmp(40, 30, 24, std::string(), splash);
     return 0;
 }

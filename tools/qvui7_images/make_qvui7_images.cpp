@@ -1,0 +1,179 @@
+// Writes the pictures of qvui7's language bundle: the splash picture, the 8 x 8 one-bit patterns of
+// the ruler markers, the caption band, the tracker outline and the item frame, and the 32 x 32
+// cursors of the job view (move and copy inside a view and into another job window, no drop, the
+// two diagonal resize cursors).
+// Usage: make_qvui7_images <folder>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+void U16(std::string& s, uint32_t v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); }
+void U32(std::string& s, uint32_t v) { U16(s, v & 0xFFFF); U16(s, v >> 16); }
+
+std::string Info(int32_t width, int32_t height, uint16_t bits, uint32_t imageSize, uint32_t colours) {
+    std::string info;
+    U32(info, 40); U32(info, uint32_t(width)); U32(info, uint32_t(height)); U16(info, 1); U16(info, bits);
+    U32(info, 0); U32(info, imageSize); U32(info, 0); U32(info, 0); U32(info, colours); U32(info, 0);
+    return info;
+}
+
+std::string Bmp(int32_t width, int32_t height, uint16_t bits, const std::string& palette, const std::string& pixels) {
+    const std::string info = Info(width, height, bits, uint32_t(pixels.size()), uint32_t(palette.size() / 4));
+    std::string file = "BM";
+    const uint32_t offset = uint32_t(14 + info.size() + palette.size());
+    U32(file, uint32_t(offset + pixels.size())); U32(file, 0); U32(file, offset);
+    return file + info + palette + pixels;
+}
+
+std::string BlackWhite() {
+    std::string palette;
+    U32(palette, 0x00000000); U32(palette, 0x00FFFFFF);
+    return palette;
+}
+
+// An 8 x 8 pattern, rows top first; a 1 bit is white (the background colour of a pattern brush).
+std::string Pattern(const uint8_t (&rows)[8]) {
+    std::string bits;
+    for (int row = 7; row >= 0; --row) {
+        bits += char(rows[row]);
+        bits.append(3, '\0');
+    }
+    return Bmp(8, 8, 1, BlackWhite(), bits);
+}
+
+// The splash: a dark blue field with a few sheets of paper and a band of ink colours.
+std::string Splash() {
+    const int width = 480, height = 300;
+    std::string pixels;
+    for (int row = height - 1; row >= 0; --row) {
+        std::string line;
+        for (int x = 0; x < width; ++x) {
+            int r = 20 + row / 10, g = 40 + row / 6, b = 90 + row / 4;
+            for (int sheet = 0; sheet < 3; ++sheet) {
+                const int left = 60 + sheet * 50, top = 40 + sheet * 30;
+                if (x >= left && x < left + 200 && row >= top && row < top + 140) {
+                    const bool edge = x == left || x == left + 199 || row == top || row == top + 139;
+                    r = g = b = edge ? 120 : 235 - sheet * 8;
+                }
+            }
+            if (row >= 250 && row < 262 && x >= 60 && x < 420) {
+                static const int inks[4][3] = {{0, 174, 239}, {236, 0, 140}, {255, 242, 0}, {35, 31, 32}};
+                const int* ink = inks[(x - 60) / 90];
+                r = ink[0]; g = ink[1]; b = ink[2];
+            }
+            line += char(b); line += char(g); line += char(r);
+        }
+        while (line.size() % 4) line += '\0';
+        pixels += line;
+    }
+    return Bmp(width, height, 24, std::string(), pixels);
+}
+
+// Pixel of a cursor shape: 0 transparent, 1 black, 2 white.
+using Shape = std::function<int(int x, int y)>;
+
+// A 32 x 32 one-bit cursor: the colour bits, then the mask (1 = transparent).
+std::string Cursor(const Shape& shape, int hotX, int hotY) {
+    std::string image = Info(32, 64, 1, 0, 2) + BlackWhite();
+    std::string colour, mask;
+    for (int row = 31; row >= 0; --row) {
+        uint32_t c = 0, m = 0;
+        for (int x = 0; x < 32; ++x) {
+            const int p = shape(x, row);
+            if (p == 2) c |= 0x80000000u >> x;
+            if (p == 0) m |= 0x80000000u >> x;
+        }
+        for (int i = 3; i >= 0; --i) colour += char((c >> (8 * i)) & 0xFF);
+        for (int i = 3; i >= 0; --i) mask += char((m >> (8 * i)) & 0xFF);
+    }
+    image += colour + mask;
+    std::string cur;
+    U16(cur, 0); U16(cur, 2); U16(cur, 1);
+    cur += char(32); cur += char(32); cur += char(0); cur += char(0);
+    U16(cur, uint32_t(hotX)); U16(cur, uint32_t(hotY)); U32(cur, uint32_t(image.size())); U32(cur, 6 + 16);
+    return cur + image;
+}
+
+// A filled region with a black outline one pixel wide.
+Shape Outlined(const std::function<bool(int, int)>& inside) {
+    return [inside](int x, int y) {
+        if (!inside(x, y)) return 0;
+        const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+        return edge ? 1 : 2;
+    };
+}
+
+bool InArrow(int x, int y) { return x >= 0 && y >= 0 && ((y < 12 && x <= y * 2 / 3) || (y >= 12 && y < 18 && x <= 3 + (y - 12) / 3 && x >= 0 && x <= 4)); }
+
+// The arrow with a small sheet below it; filled: the sheet is dark (into another window); plus: copy.
+Shape DragCursor(bool filled, bool plus) {
+    const Shape arrow = Outlined(InArrow);
+    return [=](int x, int y) {
+        if (int a = arrow(x, y)) return a;
+        if (x >= 12 && x <= 24 && y >= 14 && y <= 24) {
+            const bool edge = x == 12 || x == 24 || y == 14 || y == 24;
+            if (edge) return 1;
+            if (plus && ((x == 18 && y >= 16 && y <= 22) || (y == 19 && x >= 15 && x <= 21))) return filled ? 2 : 1;
+            return filled ? 1 : 2;
+        }
+        return 0;
+    };
+}
+
+// A double-headed diagonal arrow; rising: from bottom-left to top-right.
+Shape ResizeCursor(bool rising) {
+    return Outlined([rising](int x, int y) {
+        if (x < 0 || y < 0 || x > 31 || y > 31) return false;
+        const int u = rising ? 31 - y : y;   // along the diagonal the shape is drawn for NW-SE
+        const int d = x - u;
+        const int along = x + u;
+        if (std::abs(d) <= 1 && along >= 10 && along <= 52) return true;
+        // Heads: triangles at both ends.
+        if (x >= 5 && u >= 5 && x <= 13 && u <= 13 && x + u <= 18 && x + u >= 10) return true;
+        if (x <= 26 && u <= 26 && x >= 18 && u >= 18 && x + u >= 44 && x + u <= 52) return true;
+        return false;
+    });
+}
+
+Shape NoDropCursor() {
+    return [](int x, int y) {
+        const double dx = x - 15.5, dy = y - 15.5, r = std::sqrt(dx * dx + dy * dy);
+        const bool ring = r >= 9 && r <= 13;
+        const bool bar = std::abs(dx + dy) <= 2.2 && r < 13;
+        if (ring || bar) return (r >= 12 || r <= 10) && ring ? 1 : 2;
+        return 0;
+    };
+}
+
+bool Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::string folder = std::string(argv[1]) + "/";
+    const uint8_t markerH[8] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+    const uint8_t markerV[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    const uint8_t caption[8] = {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE};
+    const uint8_t tracker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    const uint8_t frame[8] = {0x0F, 0x87, 0xC3, 0xE1, 0xF0, 0x78, 0x3C, 0x1E};
+    bool ok = Write(folder + "splash.bmp", Splash()) && Write(folder + "marker_h.bmp", Pattern(markerH)) &&
+              Write(folder + "marker_v.bmp", Pattern(markerV)) && Write(folder + "caption.bmp", Pattern(caption)) &&
+              Write(folder + "tracker.bmp", Pattern(tracker)) && Write(folder + "frame.bmp", Pattern(frame));
+    ok = ok && Write(folder + "move.cur", Cursor(DragCursor(false, false), 0, 0)) &&
+         Write(folder + "copy.cur", Cursor(DragCursor(false, true), 0, 0)) &&
+         Write(folder + "move_job.cur", Cursor(DragCursor(true, false), 0, 0)) &&
+         Write(folder + "copy_job.cur", Cursor(DragCursor(true, true), 0, 0)) &&
+         Write(folder + "no_drop.cur", Cursor(NoDropCursor(), 15, 15)) &&
+         Write(folder + "resize_nesw.cur", Cursor(ResizeCursor(true), 15, 15)) &&
+         Write(folder + "resize_nwse.cur", Cursor(ResizeCursor(false), 15, 15));
+    return ok ? 0 : 1;
+}
