@@ -3,6 +3,7 @@
 #include "engine/tile_grid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 int HitTileLine(const CTileAxis& axis, const CAxisMap& map, int coordinate) {
@@ -35,4 +36,22 @@ CLineBand TileLineBand(const CAxisMap& map, int position, int overlap) {
     }
     band.length = std::max(band.length, 1);
     return band;
+}
+
+CTileMarks PlaceTileMarks(const CRect& tile, CSize mark, bool excluded, bool turned) {
+    const CPoint none(INT_MIN, INT_MIN);
+    CTileMarks marks{none, none};
+    if ((!excluded && !turned) || mark.cx <= 0 || mark.cy <= 0) return marks;
+    if (3 * mark.cx >= tile.Width() || 2 * mark.cy >= tile.Height()) return marks;
+    const int y = tile.top + (tile.Height() - mark.cy) / 2;
+    const int centre = tile.left + tile.Width() / 2;
+    if (excluded && turned) {
+        marks.excluded = CPoint(centre - 1 - mark.cx, y);
+        marks.turned = CPoint(centre + 1, y);
+    } else if (excluded) {
+        marks.excluded = CPoint(centre - mark.cx / 2, y);
+    } else {
+        marks.turned = CPoint(centre - mark.cx / 2, y);
+    }
+    return marks;
 }

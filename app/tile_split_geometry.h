@@ -2,6 +2,8 @@
 // division line a point grabs, how far a dragged line may go, and the band a line is drawn as.
 #pragma once
 
+#include "platform/base/geometry.h"
+
 class CTileAxis;
 
 // One direction of the window: display pixels for image pixels, each conversion truncated.
@@ -30,3 +32,13 @@ struct CLineBand {
 // A line at `position` with `overlap`: from the line over the overlap, or over the gap before the
 // line when the overlap is negative.
 CLineBand TileLineBand(const CAxisMap& map, int position, int overlap);
+
+// Where the marks of a tile go (client pixels, top-left corners): excluded and turned are the
+// tile's states. Marks show only while narrower than a third of the tile and lower than half of it,
+// centred; a tile that is both gets the two side by side, two pixels apart around the centre.
+// A missing mark has its corner at (INT_MIN, INT_MIN).
+struct CTileMarks {
+    CPoint excluded;
+    CPoint turned;
+};
+CTileMarks PlaceTileMarks(const CRect& tile, CSize mark, bool excluded, bool turned);

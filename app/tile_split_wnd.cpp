@@ -6,6 +6,7 @@
 #include "resources/qvui7/tiles_ids.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -111,20 +112,12 @@ void CTileSplitWnd::DrawMark(CDC* dc, CBitmap& mark, int x, int y) {
 }
 
 void CTileSplitWnd::DrawMarkers(CDC* dc) {
-    if (m_markSize.cx <= 0 || m_markSize.cy <= 0) return;
     for (int i = 0; i < m_grid->GetTileCount(); ++i) {
         const CTile& tile = *m_grid->GetTile(i);
-        if (!tile.IsExcluded() && !tile.IsTurned()) continue;
         const CRect r = ImageToClient(CRect(tile.left, tile.top, tile.right, tile.bottom));
-        if (3 * m_markSize.cx >= r.Width() || 2 * m_markSize.cy >= r.Height()) continue;
-        const int y = r.top + (r.Height() - m_markSize.cy) / 2;
-        const int centre = r.left + r.Width() / 2;
-        if (tile.IsExcluded() && tile.IsTurned()) {
-            DrawMark(dc, m_excludedMark, centre - 1 - m_markSize.cx, y);
-            DrawMark(dc, m_turnedMark, centre + 1, y);
-        } else {
-            DrawMark(dc, tile.IsExcluded() ? m_excludedMark : m_turnedMark, centre - m_markSize.cx / 2, y);
-        }
+        const CTileMarks marks = PlaceTileMarks(r, m_markSize, tile.IsExcluded(), tile.IsTurned());
+        if (marks.excluded.x != INT_MIN) DrawMark(dc, m_excludedMark, marks.excluded.x, marks.excluded.y);
+        if (marks.turned.x != INT_MIN) DrawMark(dc, m_turnedMark, marks.turned.x, marks.turned.y);
     }
 }
 

@@ -96,4 +96,28 @@ TEST_F(SplitGeometry, ALineCoversItsOverlapOrTheGapBeforeIt) {
     EXPECT_EQ(CAxisMap{}.ToImage(500), 0);
 }
 
+TEST(PlaceTileMarks, CentredSideBySideOrLeftOutOfSmallTiles) {
+    const CPoint none(INT_MIN, INT_MIN);
+    struct Case {
+        const char* what;
+        CRect tile;
+        bool excluded, turned;
+        CPoint wantExcluded, wantTurned;
+    } cases[] = {
+        {"excluded", {0, 0, 100, 60}, true, false, {46, 25}, none},
+        {"turned", {10, 20, 110, 80}, false, true, none, {56, 45}},
+        {"both, two pixels apart", {0, 0, 100, 60}, true, true, {40, 25}, {51, 25}},
+        {"neither", {0, 0, 100, 60}, false, false, none, none},
+        {"a third of the width", {0, 0, 27, 60}, true, false, none, none},
+        {"wider than three marks", {0, 0, 28, 60}, true, false, {10, 25}, none},
+        {"half the height", {0, 0, 100, 18}, true, false, none, none},
+        {"higher than two marks", {0, 0, 100, 19}, false, true, none, {46, 5}},
+    };
+    for (const Case& c : cases) {
+        const CTileMarks marks = PlaceTileMarks(c.tile, CSize(9, 9), c.excluded, c.turned);
+        EXPECT_EQ(marks.excluded, c.wantExcluded) << c.what;
+        EXPECT_EQ(marks.turned, c.wantTurned) << c.what;
+    }
+}
+
 }  // namespace

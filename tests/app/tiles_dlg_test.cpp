@@ -227,6 +227,33 @@ TEST_F(TilesTest, AnExcludedTileShowsThePatternOverTheImage) {
     plain.DeflateRect(6, 6);
     EXPECT_EQ(Colours(image, plain), std::set<QRgb>({0x808080}));
     EXPECT_EQ(Colours(image, inner), std::set<QRgb>({0x808080, 0xFFFFFF}));
+    // The mark of an excluded tile (9 x 9, framed in black) sits in the middle of the tile.
+    const CPoint mark = PlaceTileMarks(tile, CSize(9, 9), true, false).excluded;
+    ASSERT_EQ(mark, CPoint(tile.left + tile.Width() / 2 - 4, tile.top + (tile.Height() - 9) / 2));
+    EXPECT_EQ(Colours(image, CRect(mark.x, mark.y, mark.x + 1, mark.y + 1)), std::set<QRgb>({0}));
+    EXPECT_EQ(Colours(image, CRect(mark.x + 8, mark.y + 8, mark.x + 9, mark.y + 9)), std::set<QRgb>({0}));
+    EXPECT_EQ(Colours(image, CRect(mark.x - 1, mark.y, mark.x, mark.y + 9)).count(0), 0u);
+    Close(dlg);
+}
+
+TEST_F(TilesTest, ANegativeOverlapShowsTheHatchOverTheGap) {
+    CTileDlg* dlg = Open();
+    CTileSplitWnd& split = dlg->GetSplitWnd();
+    // An inch of gap (the unit table rounds -100 up to -99): the second column starts at 1299 pixels.
+    Type(*dlg, IDC_COLUMN_OVERLAP, "-1");
+    ASSERT_EQ(grid.Columns().GetOverlap(), -99);
+    ASSERT_EQ(grid.Columns().GetLine(1).m_position, 1299);
+    split.UpdateWindow();
+    const QImage image = Pixels(split);
+    const CAxisMap x = split.Map(0), y = split.Map(1);
+    const int rowLine = y.ToClient(grid.Rows().GetLine(1).m_position);
+    const CRect gap(x.ToClient(1200) + 1, 4, x.ToClient(1299), rowLine - 4);
+    ASSERT_GT(gap.Width(), 8);
+    // The hatch lines leave the image, the rest of the band is inverted; being diagonal, they cross
+    // every row of it (the line patterns are stripes).
+    for (int row : {gap.top, gap.top + 1, gap.top + 5})
+        EXPECT_EQ(Colours(image, CRect(gap.left, row, gap.right, row + 1)), std::set<QRgb>({0x808080, 0x7F7F7F})) << row;
+    EXPECT_EQ(Colours(image, CRect(4, 4, gap.left - 4, rowLine - 4)), std::set<QRgb>({0x808080}));
     Close(dlg);
 }
 
