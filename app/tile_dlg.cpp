@@ -55,9 +55,17 @@ BOOL CTileDlg::Create(CWnd* owner) {
         delete this;
         return FALSE;
     }
-    if (!CModelessDlg::Create(IDD_TILES, owner)) return FALSE;
+    if (!CModelessDlg::Create(IDD_TILES, owner)) {
+        // The object goes later; its split window must not paint the grid the command now deletes.
+        m_split.ReleaseGrid();
+        m_split.DestroyWindow();
+        return FALSE;
+    }
     m_split.SetNotify(IDD_TILES, this);
     m_split.EnableWindow(TRUE);
+    // The template is not visible: the framework would place a visible one after OnInitDialog has
+    // put it beside the split window.
+    ShowWindow(SW_SHOW);
     return TRUE;
 }
 

@@ -6,6 +6,8 @@
 #include "colormgmt/unit_table.h"
 #include "engine/tile_group.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/input_service.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/wnd_host.h"
@@ -16,8 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDir>
+#include <QPainter>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -107,6 +114,13 @@ protected:
 
 TEST_F(TilesTest, AClickTogglesATileAndExcludingEveryTileDisablesOk) {
     CTileDlg* dlg = Open();
+    // The dialog stands below the split window, right-aligned with it.
+    CRect splitRect, dlgRect;
+    dlg->GetSplitWnd().GetWindowRect(&splitRect);
+    dlg->GetWindowRect(&dlgRect);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_NEAR(dlgRect.right, splitRect.right, 3);  // frames are the window system's
+    EXPECT_GE(dlgRect.top, splitRect.bottom);
     EXPECT_EQ(Text(*dlg, IDC_TILE_COUNT), "4");
     EXPECT_EQ(Text(*dlg, IDC_TILE_WIDTH), "12.00");
     EXPECT_TRUE(dlg->IsDlgButtonChecked(IDC_TILE_WIDTH_AUTO));
@@ -132,6 +146,30 @@ TEST_F(TilesTest, AClickTogglesATileAndExcludingEveryTileDisablesOk) {
     EXPECT_TRUE(OkEnabled(dlg));
     Click(*dlg, IDC_INCLUDE_ALL_TILES);
     EXPECT_EQ(grid.CountExcluded(), 0);
+    Close(dlg);
+}
+
+TEST_F(TilesTest, OverALineTheCursorShowsItsAxis) {
+    CTileDlg* dlg = Open();
+    CTileSplitWnd& split = dlg->GetSplitWnd();
+    const int column = LineX(dlg, 1);
+    const int row = split.Map(1).ToClient(grid.Rows().GetLine(1).m_position);
+    HCURSOR columnCursor = AfxLoadResCursor(IDCUR_COLUMN_LINE), rowCursor = AfxLoadResCursor(IDCUR_ROW_LINE);
+    ASSERT_NE(columnCursor, nullptr);
+    ASSERT_NE(rowCursor, nullptr);
+    struct Case {
+        CPoint at;
+        HCURSOR want;
+    } cases[] = {{{column + 2, 10}, columnCursor}, {{10, row - 2}, rowCursor}, {{column - 3, row + 3}, nullptr}};
+    for (const Case& c : cases) {
+        SetCursor(nullptr);
+        CPoint screen = c.at;
+        split.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        split.SendMessage(WM_SETCURSOR, WPARAM(split.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (c.want) EXPECT_EQ(GetCursor(), c.want) << c.at.x << "," << c.at.y;
+        else EXPECT_TRUE(GetCursor() != columnCursor && GetCursor() != rowCursor);
+    }
     Close(dlg);
 }
 
@@ -282,6 +320,9 @@ TEST_F(TileCmdTest, OkIsOneUndoableStepAndCancelLeavesTheJob) {
         const CRect r = dlg->GetSplitWnd().ImageToClient(CRect(t.left, t.top, t.right, t.bottom));
         QTest::mouseClick(Split(dlg), Qt::LeftButton, Qt::NoModifier, QPoint(r.CenterPoint().x, r.CenterPoint().y));
         Click(*dlg, button);
+        // The dialog object goes later; by now neither it nor its split window holds the grid.
+        EXPECT_EQ(dlg->GetGrid(), nullptr);
+        EXPECT_EQ(dlg->GetSplitWnd().GetGrid(), nullptr);
         QCoreApplication::processEvents();
         EXPECT_TRUE(owner.IsWindowEnabled());
         if (button == IDCANCEL) {
@@ -313,6 +354,47 @@ TEST_F(TileCmdTest, AGridOfOneTileCommitsTheImageUntiled) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_FALSE(after[0]->IsTile());
     EXPECT_EQ(after[0]->GetImageSize(), CSize(400, 300));
+}
+
+}  // namespace
+
+namespace {
+
+// A poster in bands of colour, for looking at.
+void DrawBands(CPlacedImg*, CDC* dc, const CRect& rect, int, DWORD) {
+    for (int x = rect.left; x < rect.right; x += 8) {
+        const int t = (x - rect.left) * 255 / std::max(1, rect.Width());
+        const CRect band(x, rect.top, std::min(x + 8, int(rect.right)), rect.bottom);
+        dc->FillSolidRect(&band, RGB(60 + t * 3 / 5, 120, 220 - t * 3 / 5));
+    }
+}
+
+// The screenshot for reviewers: the tiles dialog beside its split window over a poster of two
+// sheets' width with two tiles excluded, run on an X server of its own (test app_tiles_screenshot).
+TEST_F(TilesTest, DISABLED_ScreenshotBesideTheSplitWindow) {
+    const char* folder = std::getenv("CALDERINE_SCREENSHOT_DIR");
+    ASSERT_NE(folder, nullptr);
+    SetToolItemDrawer(DrawBands);
+    CTileDlg* dlg = Open();
+    for (int tile : {1, 2}) {
+        const CRect r = TileRect(dlg, tile);
+        QTest::mouseClick(Split(dlg), Qt::LeftButton, Qt::NoModifier, QPoint(r.CenterPoint().x, r.CenterPoint().y));
+    }
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QWidget* windows[] = {Split(dlg), dlg->GetSafeHwnd()};
+    QRect all;
+    for (QWidget* w : windows) all |= w->frameGeometry();
+    QImage shot(all.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    QPainter painter(&shot);
+    for (QWidget* w : windows) painter.drawImage(w->geometry().topLeft() - all.topLeft(), w->grab().toImage());
+    painter.end();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(shot.save(QDir(folder).filePath("tiles_dialog.png")));
+    Close(dlg);
 }
 
 }  // namespace
