@@ -81,7 +81,12 @@ BOOL CScaleDlg::OnInitDialog() {
 
 void CScaleDlg::DoDataExchange(CDataExchange* pDX) {
     CModelessDlg::DoDataExchange(pDX);
-    ++m_updating;
+    // A failed check leaves by an exception: the count must still come down.
+    struct Updating {
+        int& count;
+        explicit Updating(int& c) : count(c) { ++count; }
+        ~Updating() { --count; }
+    } updating(m_updating);
     if (!pDX->m_bSaveAndValidate) {
         m_widthValue = ToUnit(m_outputWidth, false);
         m_heightValue = ToUnit(m_outputHeight, true);
@@ -95,7 +100,6 @@ void CScaleDlg::DoDataExchange(CDataExchange* pDX) {
         m_outputHeight = CheckPixels(pDX, FromUnit(m_heightValue, true));
         m_outputWidth = width;
     }
-    --m_updating;
 }
 
 void CScaleDlg::OnFieldChanged(bool height) {

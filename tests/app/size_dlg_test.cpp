@@ -191,6 +191,10 @@ TEST_F(SizeTest, ASizeWithoutPixelsOrNoNumberKeepsTheDialogOpenAndCancelLeavesTh
         EXPECT_EQ(asked.back().stringId, unsigned(height[0] == 'x' ? AFX_IDP_PARSE_REAL : AFX_IDP_PARSE_INT_RANGE)) << height;
         EXPECT_EQ(dlg->GetSafeHwnd()->focusWidget(), dlg->GetDlgItemWidget(IDC_SIZE_HEIGHT)) << height;
     }
+    // After the refusals the proportions are kept again as the operator types.
+    Click(*dlg, IDC_SIZE_KEEP_ASPECT);
+    Type(*dlg, IDC_SIZE_WIDTH, "4");
+    EXPECT_EQ(Text(*dlg, IDC_SIZE_HEIGHT), "2.00");
     Click(*dlg, IDCANCEL);
     QCoreApplication::processEvents();
     EXPECT_EQ(Doc().GetPendingCommand(), command);
