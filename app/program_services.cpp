@@ -4,10 +4,13 @@
 #include "app/child_frame.h"
 #include "app/item_choice_binding.h"
 #include "app/job_view.h"
+#include "app/scale_cmd.h"
+#include "app/tile_cmd.h"
 #include "app/sub_images.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
+#include "resources/qvui7/job_view_menu_ids.h"
 
 void InstallProgramServices() {
     COrvaAppServices services = GetOrvaAppServices();
@@ -17,6 +20,12 @@ void InstallProgramServices() {
     services.jobFrameClass = RUNTIME_CLASS(CChildFrame);
     services.jobViewClass = RUNTIME_CLASS(CJobView);
     SetOrvaAppServices(services);
+
+    CJobView::SetScaleCmdFactory([](CJobDoc& document, const CRect& image, BOOL keepAspect) -> CUndoCmd* {
+        return new CScaleCmd(&document, image, keepAspect);
+    });
+    CJobView::RegisterEditCommand(ID_EDIT_SIZE, {[](CJobDoc& document) -> CUndoCmd* { return new CScaleCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
 
     SetItemChoice(GetItemChoiceDialog());
     CCombiBitim::Register();

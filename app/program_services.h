@@ -1,5 +1,6 @@
 // The parts of the layout program that register themselves before it starts: the splash, the job
-// window's frame and view, the item choice dialog, the PostScript image class and the print run.
+// window's frame and view, the size and tiles commands, the item choice dialog, the PostScript image
+// class and the print run.
 #pragma once
 
 void InstallProgramServices();

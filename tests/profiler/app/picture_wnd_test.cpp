@@ -238,9 +238,11 @@ TEST_F(PictureWndTest, OnlyAFinishedConversionReplacesThePicture) {
 
     AddFunc add(10);
     wnd.StartConversion(&add);
-    ASSERT_TRUE(WaitFor([&] { return wnd.GetJob()->IsDone(); }));
-    Pump();
-    ASSERT_NE(wnd.GetConvertedBitmap(), nullptr);
+    // The job posts its end after it is done; the window takes the result when that arrives.
+    ASSERT_TRUE(WaitFor([&] {
+        Pump();
+        return wnd.GetConvertedBitmap() != nullptr;
+    }));
     EXPECT_EQ(wnd.GetJob(), nullptr) << "the finished job is gone";
     EXPECT_EQ(Shown(wnd, 5, 39), (std::array<int, 3>{30, 127, 60}));
     EXPECT_EQ(Shown(wnd, 0, 0), (std::array<int, 3>{10, 10, 60}));
@@ -256,8 +258,10 @@ TEST_F(PictureWndTest, TheWindowPaintsThePictureThenItsConversion) {
     EXPECT_EQ(wnd.GetSafeHwnd()->grab().toImage().pixel(middle), qRgb(50, 60, 70));
     AddFunc add(30);
     wnd.StartConversion(&add);
-    ASSERT_TRUE(WaitFor([&] { return wnd.GetJob()->IsDone(); }));
-    Pump();
+    ASSERT_TRUE(WaitFor([&] {
+        Pump();
+        return wnd.GetConvertedBitmap() != nullptr;
+    }));
     EXPECT_EQ(wnd.GetSafeHwnd()->grab().toImage().pixel(middle), qRgb(80, 90, 100));
 }
 
@@ -271,8 +275,10 @@ TEST_F(PictureWndTest, QuickChangesStopEachRunningConversionFirst) {
         std::this_thread::sleep_for(3ms);
     }
     EXPECT_EQ(AddFunc::s_mostInside.load(), 1) << "two conversions ran at once";
-    ASSERT_TRUE(WaitFor([&] { return wnd.GetJob()->IsDone(); }));
-    Pump();
+    ASSERT_TRUE(WaitFor([&] {
+        Pump();
+        return wnd.GetConvertedBitmap() != nullptr;
+    }));
     ASSERT_NE(wnd.GetConvertedBitmap(), nullptr);
     EXPECT_EQ(Shown(wnd, 1, 0), (std::array<int, 3>{4 + 5, 0 + 5, 50 + 5})) << "the last change is shown";
 }
