@@ -1,8 +1,11 @@
 #include "app/program_services.h"
 
+#include "app/app_job_shell.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/image_locator.h"
 #include "app/item_choice_binding.h"
+#include "app/job_doc_services.h"
 #include "app/sub_images.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
@@ -19,4 +22,10 @@ void InstallProgramServices() {
     SetItemChoice(GetItemChoiceDialog());
     CCombiBitim::Register();
     CSheetPrintRun::Register();
+
+    CJobDocServices docServices = GetJobDocServices();
+    docServices.locateImageFile = &LocateImageFile;
+    SetJobDocServices(docServices);
+    static CAppJobShell shell;
+    AfxSetJobShell(&shell);
 }
