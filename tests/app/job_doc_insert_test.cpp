@@ -4,13 +4,16 @@
 #include "app/app_job_shell.h"
 #include "app/image_info_sheets.h"
 #include "app/orva_app.h"
+#include "app/tiff_export_service.h"
 #include "app/undo_manager.h"
 #include "engine/job_import_mgr.h"
 #include "engine/raster_cache.h"
 #include "engine/tile_group.h"
 #include "platform/base/res_chain.h"
 #include "platform/image/write_tiff.h"
+#include "platform/ui/dialog_service.h"
 #include "resources/qvui7/locator_ids.h"
+#include "resources/qvui7/main_frame_ids.h"
 #include "tests/app/job_fixtures.h"
 #include "tests/app/orva_fixture.h"
 
@@ -21,6 +24,30 @@ const char* const kEps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n%%E
 const char* const kEditorEps =
     "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Adobe Photoshop Version 7.0\n%%BoundingBox: 0 0 72 36\n%%EndComments\n"
     "newpath\n%%EOF\n";
+
+class FakeInfoSheets : public IImageInfoSheets {
+public:
+    BOOL ShowItemInfo(CItemInfo& info) override {
+        item = info;
+        info.fileName = newName;
+        return ok;
+    }
+    BOOL ShowJobInfo(CJobInfo& info) override {
+        job = info;
+        info.name = newName;
+        return ok;
+    }
+    CItemInfo item;
+    CJobInfo job;
+    CString newName;
+    BOOL ok = TRUE;
+};
+
+std::vector<CPlacedImg*> g_exported;
+int FakeExport(CPlacedImg* item, CWnd*) {
+    g_exported.push_back(item);
+    return 1;
+}
 
 class InsertTest : public JobDocTest {
 protected:
@@ -171,6 +198,76 @@ TEST_F(InsertTest, JobInformationCountsATileGroupOnceAndMeasuresAnUnlimitedSheet
     EXPECT_EQ(info.sheetCount, 0);
     EXPECT_EQ(info.sheetSize, CSize(500, 450));
     EXPECT_EQ(info.imageCount, 2);
+}
+
+TEST_F(InsertTest, InsertImageInsertsEveryChosenFileAndACancelInsertsNothing) {
+    auto service = std::make_unique<CScriptedDialogService>();
+    CScriptedDialogService* files = service.get();
+    AfxSetDialogService(std::move(service));
+    const std::string a = Tiff("a.tif", 100, 100);
+    const std::string b = Text("b.eps", kEps);
+    files->AnswerFile({a.c_str(), b.c_str()}, 1);
+    Doc().OnCmdMsg(ID_INSERT_IMAGES, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Items().size(), 2u);
+    EXPECT_EQ(UndoCount(), 2);
+    ASSERT_EQ(files->Requests().size(), 1u);
+    const CFileRequest& request = files->Requests()[0].file;
+    EXPECT_EQ(request.title, "Insert Image");
+    EXPECT_TRUE(request.flags & OFN_ALLOWMULTISELECT);
+    EXPECT_TRUE(request.flags & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(request.filter, manager.GetOpenFilter());
+
+    files->CancelFile();
+    Doc().OnCmdMsg(ID_INSERT_IMAGES, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Items().size(), 2u);
+    EXPECT_EQ(recorder.AskedCount(), 0u);
+    AfxSetDialogService(nullptr);
+}
+
+TEST_F(InsertTest, InformationShowsTheItemOrTheJobAndKeepsANameEditedOnOk) {
+    FakeInfoSheets sheets;
+    EXPECT_FALSE(UpdateOf(Doc(), ID_IMAGE_INFO).enabled);
+    SetImageInfoSheets(&sheets);
+    EXPECT_TRUE(UpdateOf(Doc(), ID_IMAGE_INFO).enabled);
+    ASSERT_TRUE(Doc().InsertImageFile(Tiff("info.tif", 120, 60).c_str(), -1, nullptr, FALSE));
+    CPlacedImg* item = Doc().GetCurrentItem();
+    item->SetRotation(90);
+    Doc().SetModifiedFlag(FALSE);
+
+    sheets.newName = "/moved/info.tif";
+    sheets.ok = FALSE;
+    Doc().OnCmdMsg(ID_IMAGE_INFO, CN_COMMAND, nullptr, nullptr);
+    EXPECT_NE(item->GetImage()->GetFileName(), "/moved/info.tif");
+    EXPECT_FALSE(Doc().IsModified());
+    sheets.ok = TRUE;
+    Doc().OnCmdMsg(ID_IMAGE_INFO, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(sheets.item.sourceSize, CSize(60, 120));
+    EXPECT_EQ(sheets.item.modelText.Left(4), "RGB ");
+    EXPECT_GT(sheets.item.modelText.GetLength(), 4);
+    EXPECT_NE(sheets.item.caption.Find("info.tif"), -1);
+    EXPECT_EQ(sheets.item.documentInfo, nullptr);
+    EXPECT_EQ(item->GetImage()->GetFileName(), "/moved/info.tif");
+    EXPECT_TRUE(Doc().IsModified());
+
+    Doc().ClearCurrentItem();
+    sheets.newName = "Poster run";
+    Doc().OnCmdMsg(ID_IMAGE_INFO, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(sheets.job.imageCount, 1);
+    EXPECT_EQ(Layout().GetName(), "Poster run");
+    SetImageInfoSheets(nullptr);
+}
+
+TEST_F(InsertTest, ExportTiffNeedsACurrentItemAndARegisteredExport) {
+    ASSERT_TRUE(Doc().InsertImageFile(Tiff("x.tif", 50, 50).c_str(), -1, nullptr, FALSE));
+    EXPECT_FALSE(UpdateOf(Doc(), ID_EXPORT_TIFF).enabled);
+    SetExportTiff(&FakeExport);
+    EXPECT_TRUE(UpdateOf(Doc(), ID_EXPORT_TIFF).enabled);
+    g_exported.clear();
+    Doc().OnCmdMsg(ID_EXPORT_TIFF, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(g_exported, std::vector<CPlacedImg*>{Doc().GetCurrentItem()});
+    Doc().ClearCurrentItem();
+    EXPECT_FALSE(UpdateOf(Doc(), ID_EXPORT_TIFF).enabled);
+    SetExportTiff(nullptr);
 }
 
 }  // namespace
