@@ -32,6 +32,7 @@ CJobDoc::CJobDoc() : CCommandDoc(kUndoLevels) {
     MapUpdateCommandUI(ID_FILE_SAVE, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapUpdateCommandUI(ID_FILE_SAVE_AS, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapCommand(ID_JOB_CHECK_SHEET_SIZE, CN_COMMAND, [this] { CheckSheetSize(TRUE, FALSE); });
+    MapInsertCommands();
     NewLayout();
 }
 

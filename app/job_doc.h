@@ -13,6 +13,7 @@
 #include "platform/ui/document.h"
 
 #include <memory>
+#include <vector>
 
 class CDC;
 class CJobPrintRec;
@@ -126,8 +127,25 @@ public:
     // The answers to the job tag file and to image objects while a job or an image loads.
     static CALLBACKRETURN JobLoadCallback(unsigned event, std::intptr_t data);
 
+    // Inserts the image file as a new, undoable item. importerIndex is a filter index of the image
+    // file dialog: 2 + i names importer i (whose options are asked for), anything else lets the file
+    // be identified. Errors are reported; TRUE when the image went in.
+    BOOL InsertImageFile(const char* path, int importerIndex, CSelection* out, BOOL keepOutOfRecent);
+    // For an importer that reads a list of files as one image.
+    BOOL InsertImageFileList(const std::vector<CString>& paths, int importerIndex, CSelection* out);
+    void ShowItemInfo(CPlacedImg* item);
+    void ShowJobInfo();
+
 private:
     void NewLayout();
+    void MapInsertCommands();
+    void OnInsertImage();
+    void OnInsertRecentImage(UINT id);
+    void OnExportTiff();
+    void OnInfo();
+    // The placed image of a new image object becomes an item with its undo command; reportName names
+    // it in the error of an image that failed.
+    BOOL InsertNewImage(std::unique_ptr<CAbstImg> image, const char* reportName, CSelection* out);
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);

@@ -1,12 +1,15 @@
 #include "app/program_services.h"
 
+#include "app/app_job_shell.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/image_locator.h"
 #include "app/item_choice_binding.h"
+#include "app/job_doc_services.h"
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
-#include "app/tile_cmd.h"
 #include "app/sub_images.h"
+#include "app/tile_cmd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
@@ -24,10 +27,18 @@ void InstallProgramServices() {
     CJobView::SetScaleCmdFactory([](CJobDoc& document, const CRect& image, BOOL keepAspect) -> CUndoCmd* {
         return new CScaleCmd(&document, image, keepAspect);
     });
-    CJobView::RegisterEditCommand(ID_EDIT_SIZE, {[](CJobDoc& document) -> CUndoCmd* { return new CScaleCmd(&document); }, {}});
-    CJobView::RegisterEditCommand(ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(
+        ID_EDIT_SIZE, {[](CJobDoc& document) -> CUndoCmd* { return new CScaleCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(
+        ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
 
     SetItemChoice(GetItemChoiceDialog());
     CCombiBitim::Register();
     CSheetPrintRun::Register();
+
+    CJobDocServices docServices = GetJobDocServices();
+    docServices.locateImageFile = &LocateImageFile;
+    SetJobDocServices(docServices);
+    static CAppJobShell shell;
+    AfxSetJobShell(&shell);
 }

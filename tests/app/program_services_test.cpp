@@ -3,7 +3,10 @@
 
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/image_locator.h"
 #include "app/item_choice_binding.h"
+#include "app/job_doc_services.h"
+#include "app/job_shell.h"
 #include "app/job_view.h"
 #include "app/sub_images.h"
 #include "platform/base/runtime_class.h"
@@ -12,9 +15,11 @@
 
 namespace {
 
-TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceAndThePostScriptImageAreInstalled) {
+TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLocatorAndTheShellAreInstalled) {
     const COrvaAppServices previous = GetOrvaAppServices();
     IItemChoice* previousChoice = GetItemChoice();
+    const CJobDocServices previousDocServices = GetJobDocServices();
+    IJobShell* previousShell = AfxGetJobShell();
 
     InstallProgramServices();
     const COrvaAppServices& services = GetOrvaAppServices();
@@ -23,8 +28,12 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceAndThePostScriptImageAreI
     EXPECT_EQ(services.jobViewClass, RUNTIME_CLASS(CJobView));
     EXPECT_EQ(GetItemChoice(), GetItemChoiceDialog());
     EXPECT_NE(CRuntimeClass::FromName("CCombiBitim"), nullptr);
+    EXPECT_EQ(GetJobDocServices().locateImageFile, &LocateImageFile);
+    EXPECT_NE(AfxGetJobShell(), nullptr);
 
     SetItemChoice(previousChoice);
+    SetJobDocServices(previousDocServices);
+    AfxSetJobShell(previousShell);
     SetOrvaAppServices(previous);
 }
 
