@@ -92,6 +92,11 @@ BOOL COrvaApp::InitInstance() {
     // Without a job template there is no empty job to start with.
     if (shell.m_nShellCommand == CCommandLineInfo::FileNew && !GetFirstDocTemplatePosition())
         shell.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (shell.m_nShellCommand == CCommandLineInfo::FilePrint) {
+        // The program ends once the job is printed; the main window is never shown.
+        m_shellPrintResult = PrintShellJob(shell.m_strFileName.c_str());
+        return FALSE;
+    }
     if (!ProcessShellCommand(shell) || !m_pMainWnd) return FALSE;
 
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
@@ -315,5 +320,6 @@ int COrvaApp::ExitInstance() {
     RemoveBundles();
     int code = m_userIniPath.IsEmpty() ? 0 : CWinApp::ExitInstance();
     // A start that did not get through ends the program with an error.
+    if (m_shellPrintResult != -2) return m_shellPrintResult == 1 && code == 0 ? 0 : 1;
     return m_started ? code : (code != 0 ? code : 1);
 }

@@ -75,6 +75,10 @@ public:
     std::atomic<int>& RunningSnapshotThreads() { return m_snapshotThreads; }
     bool IsSnapshotStopRequested() const { return m_snapshotStop.load(); }
 
+    // The shell print ("-p job"): opens the job, prints it at once without a window and closes it.
+    // 1 printed, -1 aborted, 0 failed; the program's exit code is 0 only for 1.
+    int PrintShellJob(const char* path);
+
     // Another name for the single-instance lock (tests run beside a real copy).
     void SetInstanceName(const char* name) { m_instanceName = name; }
 
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<CPrintEnv> m_printEnv;
     bool m_snapshotPoolOpen = false;
     bool m_started = false;
+    int m_shellPrintResult = -2;   // -2: no shell print
 };
 
 // The application object, when it is a COrvaApp.

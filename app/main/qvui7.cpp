@@ -1,9 +1,12 @@
-// The layout program: qvui7 [job file].
+// The layout program: qvui7 [job file], or qvui7 -p job to print a job without a window.
+#include "app/console_messages.h"
 #include "app/orva_app.h"
 #include "app/program_services.h"
 
 int main(int argc, char** argv) {
     InstallProgramServices();
+    CConsoleMessageService console;
+    if (IsShellPrintCommand(argc, argv)) SetMessageService(&console);
     COrvaApp app;
     return AfxWinMain(argc, argv);
 }

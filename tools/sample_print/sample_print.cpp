@@ -2,7 +2,8 @@
 // generated RGB TIFF, tiled over two sheets with crop marks and captions, printed through the stand-in
 // dither and TIFF driver into sheet-1.tif and sheet-2.tif, with the print log print.log. With --reload the
 // job is first saved to sample.job and what is printed is the job loaded back from it. Settings live in a
-// fresh configuration folder inside the folder, so the user's own settings are never touched.
+// fresh configuration folder inside the folder, so the user's own settings are never touched; they are
+// left with the sample printer as the print environment, printing into job.tif.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +127,8 @@ bool SampleJob::Configure() {
     IniFile.DeleteSection("DitherLibs");
     IniFile.PutString("DitherLibs", "Diffusion", "DitherEd.dll,ed s1 t1");
     m_user->PutString(IniQvPrintLog, (m_folder / "print.log").c_str());
+    // The job layout's print, as qvui7 runs it, reads the log's path from the main file.
+    IniFile.PutString(IniQvPrintLog, (m_folder / "print.log").c_str());
     return true;
 }
 
@@ -226,6 +229,11 @@ int SampleJob::Run() {
     PrintLog.LogJobEnd(ok ? 0 : 1);
     PrintLog.ClosePrintLog();
     std::printf("%s\n", (m_folder / "print.log").c_str());
+    // The printer becomes the current print environment, printing into job.tif, so that qvui7 -p
+    // sample.job prints the saved job again with this configuration.
+    m_env->GetSettings()->PutString(Sec_PrintEnvironments, kPrinter, kPrinter);
+    m_user->PutString(US_PrintEnv, kPrinter);
+    Put("Port", (m_folder / "job.tif").string());
     m_layout.reset();
     return ok ? 0 : 1;
 }
