@@ -13,7 +13,23 @@
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
+#include "postscript/font_index.h"
 #include "resources/qvui7/job_view_menu_ids.h"
+
+namespace {
+
+// The fonts of the list that the machine's font index lacks; the index is built on first use.
+std::vector<CString> MissingFonts(const std::vector<CString>& fonts) {
+    static CFontIndex index;
+    CStringList names, missing;
+    for (const CString& font : fonts) names.AddTail(font);
+    index.GetMissingFonts(names, missing);
+    std::vector<CString> result;
+    for (POSITION pos = missing.GetHeadPosition(); pos;) result.push_back(missing.GetNext(pos));
+    return result;
+}
+
+}  // namespace
 
 void InstallProgramServices() {
     COrvaAppServices services = GetOrvaAppServices();
@@ -38,6 +54,7 @@ void InstallProgramServices() {
 
     CJobDocServices docServices = GetJobDocServices();
     docServices.locateImageFile = &LocateImageFile;
+    docServices.missingFonts = &MissingFonts;
     SetJobDocServices(docServices);
     static CAppJobShell shell;
     AfxSetJobShell(&shell);

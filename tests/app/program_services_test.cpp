@@ -29,6 +29,10 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_EQ(GetItemChoice(), GetItemChoiceDialog());
     EXPECT_NE(CRuntimeClass::FromName("CCombiBitim"), nullptr);
     EXPECT_EQ(GetJobDocServices().locateImageFile, &LocateImageFile);
+    ASSERT_NE(GetJobDocServices().missingFonts, nullptr);
+    const std::vector<CString> missing =
+        GetJobDocServices().missingFonts({CString("Helvetica"), CString("NoSuchFont-Anywhere")});
+    EXPECT_EQ(missing, std::vector<CString>{CString("NoSuchFont-Anywhere")});
     EXPECT_NE(AfxGetJobShell(), nullptr);
 
     SetItemChoice(previousChoice);
