@@ -3,7 +3,7 @@
 #include "engine/attr_bitim.h"
 
 #include "colormgmt/image_profile.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/job_tag_file.h"
 #include "platform/base/file.h"
 #include "platform/image/imp_lib.h"

@@ -4,7 +4,7 @@
 // it into the form of Qt's file dialogs.
 #pragma once
 
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 
 #include "engine/attr_bitim.h"
 #include "engine/document_images.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/placed_img.h"
 #include "output/plugin_settings.h"
 #include "output/sheet_cutting.h"

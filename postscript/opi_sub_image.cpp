@@ -5,7 +5,7 @@
 #include "colormgmt/channel_profile.h"
 #include "engine/attr_bitim.h"
 #include "engine/image_events.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "postscript/combi_bitim.h"
 #include "postscript/opi_placement.h"
 

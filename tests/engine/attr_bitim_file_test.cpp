@@ -2,7 +2,7 @@
 // the older chunk forms and damaged chunks.
 #include "colormgmt/image_profile.h"
 #include "engine/attr_bitim.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/job_layout.h"
 #include "engine/job_tag_file.h"
 #include "engine/placed_img.h"

@@ -1,6 +1,6 @@
 // CImpLibMgr and CJobImportMgr: file-type detection, the importer table of the settings, the filters and
 // the built-in importers, with the real importer plug-ins of the build.
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/job_import_mgr.h"
 
 #include "platform/base/ini_entries.h"

@@ -15,7 +15,7 @@
 #include "engine/attr_bitim.h"
 #include "engine/document_images.h"
 #include "engine/image_events.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/job_layout.h"
 #include "engine/job_tag_file.h"
 #include "engine/placed_img.h"

@@ -15,7 +15,7 @@
 
 #include "colormgmt/app_settings.h"
 #include "engine/attr_bitim.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/job_tag_file.h"
 #include "engine/job_layout.h"
 #include "engine/job_print_rec.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/document_images.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/placed_img.h"
 #include "engine/raster_cache.h"
 #include "engine/sheet.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/attr_bitim.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/placed_img.h"
 #include "engine/sheet.h"
 #include "output/cutter_plugin.h"

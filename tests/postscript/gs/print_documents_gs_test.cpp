@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "colormgmt/app_settings.h"
-#include "engine/imp_lib_mgr.h"
+#include "platform/image/imp_lib_mgr.h"
 #include "engine/placed_img.h"
 #include "engine/raster_cache.h"
 #include "engine/sheet.h"
