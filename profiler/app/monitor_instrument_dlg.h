@@ -8,7 +8,7 @@
 
 #include "platform/base/res_chain.h"
 #include "platform/measure/dlg_colortron_measure.h"
-#include "platform/measure/dlg_gretag_spectrolino.h"
+#include "platform/measure/dlg_spectro_measure.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "resources/common/measure_ids.h"
 #include "resources/huel7/monitor_measure_ids.h"
