@@ -18,6 +18,7 @@
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd_host.h"
 #include "tests/support/program_bundle.h"
+#include "tests/support/qt/pump_events.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
@@ -80,13 +81,7 @@ public:
     int checked = -1;
 };
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void Pump() { PumpEvents(); }
 
 class ChildFrameTest : public ::testing::Test {
 protected:

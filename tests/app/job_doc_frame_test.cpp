@@ -7,6 +7,7 @@
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/job_doc_ids.h"
 #include "tests/app/job_fixtures.h"
+#include "tests/support/qt/pump_events.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -37,13 +38,7 @@ public:
     CJobTestApp() : CWinApp("Layout Test") {}
 };
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void Pump() { PumpEvents(); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/job_view_ids.h"
 #include "tests/app/job_fixtures.h"
+#include "tests/support/qt/pump_events.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,13 +53,7 @@ public:
     CViewTestApp() : CWinApp("Layout Test") {}
 };
 
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void Pump() { PumpEvents(); }
 
 LPARAM At(CPoint p) { return MAKELPARAM(p.x, p.y); }
 

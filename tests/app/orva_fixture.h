@@ -8,6 +8,7 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/message_service.h"
 #include "platform/ui/view.h"
+#include "tests/support/qt/pump_events.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +84,6 @@ class CTestJobView : public CView {
 public:
     void OnDraw(CDC*) override {}
 };
-
-inline void PumpEvents() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class OrvaAppTest : public ::testing::Test {
 protected:

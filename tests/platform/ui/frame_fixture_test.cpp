@@ -4,6 +4,7 @@
 #include "platform/base/file.h"
 #include "platform/ui/sys_colors.h"
 #include "platform/ui/wnd_host.h"
+#include "tests/support/qt/pump_events.h"
 
 std::vector<std::string>& Trail() {
     static std::vector<std::string> trail;
@@ -80,13 +81,7 @@ void FrameTest::TearDown() {
     UiTest::TearDown();
 }
 
-void FrameTest::Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void FrameTest::Pump() { PumpEvents(); }
 
 CTestMainFrame* FrameTest::MakeMdiFrame() {
     jobs = new CMultiDocTemplate(200, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestView));
