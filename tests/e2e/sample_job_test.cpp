@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <array>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/print_marks.h"
+#include "tests/support/dot_tiff.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,49 +22,9 @@ constexpr int kJobDpi = 360;
 constexpr int kTileWidth = 400 * kJobDpi / 100 / 2;
 constexpr int kTileHeight = 300 * kJobDpi / 100;
 
-struct Sheet {
-    int width = 0, height = 0, samples = 0, bits = 0, planar = 0;
-    // One byte per pixel and plane, 1 where a dot is.
-    std::array<std::vector<std::uint8_t>, 4> dots;
+using Sheet = DotPage;
 
-    int Count(int plane, int left, int top, int right, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += dots[plane][size_t(y) * width + x];
-        return n;
-    }
-    int CountAll(int left, int top, int right, int bottom) const {
-        int n = 0;
-        for (int k = 0; k < 4; ++k) n += Count(k, left, top, right, bottom);
-        return n;
-    }
-};
-
-Sheet ReadSheet(const std::string& path) {
-    Sheet s;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff) return s;
-    uint32_t w = 0, h = 0;
-    uint16_t samples = 0, bits = 0, planar = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    s.width = int(w), s.height = int(h), s.samples = samples, s.bits = bits, s.planar = planar;
-    if (samples == 4 && bits == 1 && planar == PLANARCONFIG_SEPARATE) {
-        std::vector<std::uint8_t> line(size_t(TIFFScanlineSize(tiff)));
-        for (uint16_t k = 0; k < 4; ++k) {
-            s.dots[k].assign(size_t(w) * h, 0);
-            for (uint32_t y = 0; y < h; ++y) {
-                if (TIFFReadScanline(tiff, line.data(), y, k) != 1) break;
-                for (uint32_t x = 0; x < w; ++x) s.dots[k][size_t(y) * w + x] = (line[x / 8] >> (7 - x % 8)) & 1;
-            }
-        }
-    }
-    TIFFClose(tiff);
-    return s;
-}
+Sheet ReadSheet(const std::string& path) { return ReadDotPage(path); }
 
 // The values of one key in the log, in order.
 std::vector<std::string> Values(const std::string& log, const std::string& key) {
@@ -198,6 +158,6 @@ TEST_F(SampleJobTest, TheJobLoadedFromItsFilePrintsTheSameSheets) {
         ASSERT_EQ(s.width, before.width);
         ASSERT_EQ(s.height, before.height);
         ASSERT_EQ(s.samples, 4);
-        for (int k = 0; k < 4; ++k) EXPECT_TRUE(s.dots[k] == before.dots[k]) << "plane " << k;
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(s.planes[k] == before.planes[k]) << "plane " << k;
     }
 }

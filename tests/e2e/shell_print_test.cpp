@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/dot_tiff.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,27 +43,6 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Page {
-    uint32_t width = 0, height = 0;
-    uint16_t samples = 0, bits = 0;
-};
-
-std::vector<Page> ReadPages(const std::string& path) {
-    std::vector<Page> pages;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff) return pages;
-    do {
-        Page p;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &p.width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &p.height);
-        TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &p.samples);
-        TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &p.bits);
-        pages.push_back(p);
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
-}
-
 class ShellPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,11 +60,11 @@ protected:
 TEST_F(ShellPrintTest, PrintsTheSampleJobFromTheCommandLineAndExits) {
     const std::string before = Log();
     ASSERT_EQ(RunProgram({CALDERINE_QVUI7, "-p", m_dir.file("sample.job")}, m_env), 0);
-    const std::vector<Page> pages = ReadPages(Output());
+    const std::vector<DotPage> pages = ReadDotPages(Output());
     ASSERT_EQ(pages.size(), 2u);
     // The same sheets as the tool printed one by one.
     for (int i = 0; i < 2; ++i) {
-        const std::vector<Page> sheet = ReadPages(m_dir.file("sheet-" + std::to_string(i + 1) + ".tif"));
+        const std::vector<DotPage> sheet = ReadDotPages(m_dir.file("sheet-" + std::to_string(i + 1) + ".tif"));
         ASSERT_EQ(sheet.size(), 1u);
         EXPECT_EQ(pages[i].samples, 4);
         EXPECT_EQ(pages[i].bits, 1);

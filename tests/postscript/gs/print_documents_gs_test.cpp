@@ -2,7 +2,6 @@
 // the stand-in TIFF driver: ink lands where the pages draw, and a second print takes the rasters from
 // the raster cache instead of ripping again.
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <array>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "platform/color/prof_path_settings.h"
 #include "postscript/combi_bitim.h"
 #include "tests/postscript/pdf_fixture.h"
+#include "tests/support/dot_tiff.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -54,7 +54,7 @@ std::string PdfPage() {
     return pdf.bytes();
 }
 
-// The dots of all four planes of a 1-bit separated TIFF, one count per pixel.
+// The dots of all planes added up, one count per pixel.
 struct Dots {
     int width = 0, height = 0;
     std::vector<int> count;
@@ -67,27 +67,13 @@ struct Dots {
 };
 
 Dots ReadDots(const std::string& path) {
+    const DotPage page = ReadDotPage(path);
     Dots d;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff) return d;
-    uint32_t w = 0, h = 0;
-    uint16_t samples = 0, bits = 0, planar = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    if (bits == 1 && planar == PLANARCONFIG_SEPARATE) {
-        d.width = int(w), d.height = int(h);
-        d.count.assign(size_t(w) * h, 0);
-        std::vector<uint8_t> line(size_t(TIFFScanlineSize(tiff)));
-        for (uint16_t k = 0; k < samples; ++k)
-            for (uint32_t y = 0; y < h; ++y) {
-                if (TIFFReadScanline(tiff, line.data(), y, k) != 1) break;
-                for (uint32_t x = 0; x < w; ++x) d.count[size_t(y) * w + x] += (line[x / 8] >> (7 - x % 8)) & 1;
-            }
-    }
-    TIFFClose(tiff);
+    if (page.planes.empty()) return d;
+    d.width = page.width, d.height = page.height;
+    d.count.assign(size_t(page.width) * page.height, 0);
+    for (const std::vector<std::uint8_t>& plane : page.planes)
+        for (size_t i = 0; i < plane.size(); ++i) d.count[i] += plane[i];
     return d;
 }
 
