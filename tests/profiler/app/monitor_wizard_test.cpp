@@ -70,8 +70,9 @@ cmsCIELab AdaptedLab(const double xyz[3], const double white[3]) {
         }
         cone[r] *= coneD[r] / coneW[r];
     }
-    cmsCIEXYZ adapted;
-    Solve3(kCones, cone, &adapted.X);
+    double back[3] = {0, 0, 0};
+    EXPECT_TRUE(Solve3(kCones, cone, back));
+    const cmsCIEXYZ adapted = {back[0], back[1], back[2]};
     cmsCIELab lab;
     cmsXYZ2Lab(cmsD50_XYZ(), &lab, &adapted);
     return lab;
