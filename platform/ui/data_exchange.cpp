@@ -154,6 +154,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeInteger(pDX, n
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { ExchangeInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT); }
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeInteger(pDX, nIDC, value, AFX_IDP_PARSE_UINT); }
 
+void DDX_Text_NoMessage(CDataExchange* pDX, int nIDC, int& value) {
+    QWidget* w = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        long long v = 0;
+        if (ParseDdxInt(WidgetText(w), v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            value = int(v);
+    } else {
+        SetTextIfChanged(w, CString(std::to_string(value)));
+    }
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     QWidget* w = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {

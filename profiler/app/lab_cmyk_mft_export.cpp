@@ -27,11 +27,13 @@ bool WriteMftFunc(const CFunc_8Tab3Mft& function, const char* path) {
     return true;
 }
 
-int ExportLabToCmykMftAs(const CIccProfileGen& profile, CWnd* parent) {
+namespace {
+
+int ExportLabMftAs(const CIccProfileGen& profile, CWnd* parent, const char* defaultName, const char* filter) {
     std::unique_ptr<CFunc_8Tab3Mft> function = CreateTagMftFunc(profile, IccSignature("B2A0"));
     if (!function) return 0;
-    CFileDialog dialog(FALSE, "mft", "LabToCmyk", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                       "LabToCmyk-Mft (*.mft)|*.mft||", parent);
+    CFileDialog dialog(FALSE, "mft", defaultName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter,
+                       parent);
     if (dialog.DoModal() != IDOK) return 0;
     const CString path = dialog.GetPathName();
     if (WriteMftFunc(*function, path)) return 1;
@@ -42,4 +44,14 @@ int ExportLabToCmykMftAs(const CIccProfileGen& profile, CWnd* parent) {
     request.owner = parent;
     ShowMessage(request);
     return 0;
+}
+
+}  // namespace
+
+int ExportLabToCmykMftAs(const CIccProfileGen& profile, CWnd* parent) {
+    return ExportLabMftAs(profile, parent, "LabToCmyk", "LabToCmyk-Mft (*.mft)|*.mft||");
+}
+
+int ExportLabToRgbMftAs(const CIccProfileGen& profile, CWnd* parent) {
+    return ExportLabMftAs(profile, parent, "LabToRgb", "LabToRgb-Mft (*.mft)|*.mft||");
 }

@@ -1,5 +1,5 @@
-// The export of a printer profile's Lab-to-CMYK table ('B2A0') to a colour table file
-// (docs/formats/mft.md): the table's function object, written as one archive object.
+// The export of a profile's Lab-to-device table ('B2A0': CMYK of a printer, RGB of a monitor) to a
+// colour table file (docs/formats/mft.md): the table's function object, written as one archive object.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -14,3 +14,5 @@ bool WriteMftFunc(const CFunc_8Tab3Mft& function, const char* path);
 // reported. 1 when written, 0 when the profile has no such table, the operator cancelled or the
 // write failed.
 int ExportLabToCmykMftAs(const CIccProfileGen& profile, CWnd* parent);
+// The same with the default name "LabToRgb" and the RGB table's filter.
+int ExportLabToRgbMftAs(const CIccProfileGen& profile, CWnd* parent);
