@@ -5,10 +5,13 @@
 #include "app/crop_dlg.h"
 #include "app/fit_crop.h"
 #include "colormgmt/unit_table.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/input_service.h"
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/wnd_host.h"
 #include "resources/qvui7/crop_ids.h"
+#include "resources/qvui7/job_view_ids.h"
 #include "tests/app/job_fixtures.h"
 
 #include <QAbstractButton>
@@ -303,6 +306,44 @@ TEST_F(CropTest, EscAndTheRightButtonCancelADragAndLeaveEveryPixel) {
     QTest::keyClick(Window(dlg), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+TEST_F(CropTest, OverTheCropTheCursorShowsWhatADragWouldDo) {
+    CPlacedImg* item = Photo();
+    const CRect start(800, 600, 2400, 1800);
+    item->SetCrop(1, &start);
+    CCropDlg* dlg = Open(item);
+    CCropTrackerWnd& wnd = dlg->GetTrackerWnd();
+    const CRect r = OnScreen(dlg, start);
+    const CPoint centre = r.CenterPoint();
+    struct Case {
+        CPoint at;
+        HCURSOR want;
+    } cases[] = {
+        {{r.left - 3, r.top - 3}, AfxLoadResCursor(IDCUR_RESIZE_NWSE)},
+        {{r.right + 3, r.top - 3}, AfxLoadResCursor(IDCUR_RESIZE_NESW)},
+        {{r.right + 2, centre.y}, AfxLoadStandardCursor(IDC_SIZEWE)},
+        {{centre.x, r.bottom + 2}, AfxLoadStandardCursor(IDC_SIZENS)},
+        {centre, AfxLoadStandardCursor(IDC_SIZEALL)},
+    };
+    HCURSOR marker = AfxLoadStandardCursor(IDC_CROSS);
+    for (const Case& c : cases) {
+        ASSERT_NE(c.want, nullptr);
+        SetCursor(marker);
+        CPoint screen = c.at;
+        wnd.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        wnd.SendMessage(WM_SETCURSOR, WPARAM(wnd.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), c.want) << c.at.x << "," << c.at.y;
+    }
+    // Away from the crop the window's own arrow.
+    SetCursor(marker);
+    CPoint screen(5, 5);
+    wnd.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    wnd.SendMessage(WM_SETCURSOR, WPARAM(wnd.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    for (const Case& c : cases) EXPECT_NE(GetCursor(), c.want);
+    Click(*dlg, IDCANCEL);
 }
 
 TEST_F(CropTest, ATypedSizeThatIsNoSizeLeavesTheCrop) {
