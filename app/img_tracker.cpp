@@ -8,53 +8,7 @@
 #include "platform/ui/wnd.h"
 #include "resources/qvui7/job_view_ids.h"
 
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Device pixels are the DC's logical ones from here on.
-class CDeviceScope {
-public:
-    explicit CDeviceScope(CDC& dc) : m_dc(dc), m_level(dc.SaveDC()) {
-        dc.SetMapMode(MM_TEXT);
-        dc.SetViewportOrg(0, 0);
-        dc.SetWindowOrg(0, 0);
-    }
-    ~CDeviceScope() { m_dc.RestoreDC(m_level); }
-
-private:
-    CDC& m_dc;
-    int m_level;
-};
-
-bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
-
-// Moves one edge by d toward (d < 0) or away from (d > 0) the lower coordinates. The edge is the
-// high one (right, bottom) or the low one; limitLow/limitHigh are the bounds, maximum the size cap.
-void MoveEdge(int& low, int& high, bool highEdge, int d, int boundLow, int boundHigh, int maximum) {
-    if (highEdge) {
-        if (d < 0) {
-            d = std::max(d, low - high + 1);
-        } else if (d >= 1) {
-            int limit = boundHigh - high;
-            if (maximum >= 1 && low + maximum <= boundHigh) limit = low + maximum - high;
-            d = std::min(d, limit);
-        }
-        high += d;
-    } else {
-        if (d < 0) {
-            int limit = boundLow - low;
-            if (maximum >= 1 && high - maximum >= boundLow) limit = high - maximum - low;
-            d = std::max(d, limit);
-        } else if (d >= 1) {
-            d = std::min(d, high - low - 1);
-        }
-        low += d;
-    }
-}
-
-}  // namespace
 
 CImgTracker::CImgTracker() {
     const unsigned ids[2] = {IDB_TRACKER_PATTERN, IDB_FRAME_PATTERN};
@@ -63,10 +17,6 @@ CImgTracker::CImgTracker() {
         if (m_patterns[i].LoadBitmap(ids[i])) m_brushes[i].CreatePatternBrush(&m_patterns[i]);
         else m_brushes[i].CreateSolidBrush(RGB(0, 0, 0));
     }
-}
-
-CImgTracker::~CImgTracker() {
-    if (IsDragging() && m_view && CWnd::GetCapture() == m_view) ReleaseCapture();
 }
 
 void CImgTracker::SetRects(const CRect& rect, const CRect& outer, double ratio) {
@@ -82,11 +32,13 @@ void CImgTracker::SetRectEmpty() {
     m_drag.ratio = 0;
 }
 
-CRect CImgTracker::HandleRect(const CRect& device, int corner) {
-    const int x = (corner & 1) ? device.right - 2 : device.left - 5;
-    const int y = (corner & 2) ? device.bottom - 2 : device.top - 5;
-    return CRect(x, y, x + 7, y + 7);
+unsigned CImgTracker::ModeEdges(int mode) {
+    if (mode == MODE_MOVE) return EDGES_MOVE;
+    if (mode < 0 || mode > 3) return 0;
+    return ((mode & 1) ? EDGE_RIGHT : EDGE_LEFT) | ((mode & 2) ? EDGE_BOTTOM : EDGE_TOP);
 }
+
+CRect CImgTracker::HandleRect(const CRect& device, int corner) { return CDragTracker::HandleRect(device, ModeEdges(corner)); }
 
 int CImgTracker::HitTestDevice(const CRect& device, CPoint point) {
     if (device.IsRectEmpty()) return -1;
@@ -98,44 +50,16 @@ int CImgTracker::HitTestDevice(const CRect& device, CPoint point) {
     return device.PtInRect(point) ? MODE_MOVE : -1;
 }
 
-CPoint CImgTracker::AnchorCorner(const CRect& rect, int mode) {
-    if (mode == MODE_MOVE) return rect.TopLeft();
-    return CPoint((mode & 1) ? rect.right : rect.left, (mode & 2) ? rect.bottom : rect.top);
-}
+CPoint CImgTracker::AnchorCorner(const CRect& rect, int mode) { return CDragTracker::AnchorCorner(rect, ModeEdges(mode)); }
 
 CRect CImgTracker::TrackRect(const CRect& moving, const Drag& drag, CPoint point, bool keepAspect) {
-    CRect m = moving;
-    const CRect& b = drag.bounds;
-    if (drag.mode == MODE_MOVE) {
-        int dx = point.x - drag.grab.x - m.left;
-        int dy = point.y - drag.grab.y - m.top;
-        if (dx < 0) dx = std::max(dx, b.left - m.left);
-        else if (dx > 0) dx = std::min(dx, b.right - m.right);
-        if (dy < 0) dy = std::max(dy, b.top - m.top);
-        else if (dy > 0) dy = std::min(dy, b.bottom - m.bottom);
-        m.OffsetRect(dx, dy);
-        return m;
-    }
-    if (drag.mode < 0 || drag.mode > 3) return m;
-    const bool right = drag.mode & 1, bottom = drag.mode & 2;
-    MoveEdge(m.left, m.right, right, point.x - drag.grab.x - (right ? m.right : m.left), b.left, b.right,
-             drag.maximum.cx);
-    MoveEdge(m.top, m.bottom, bottom, point.y - drag.grab.y - (bottom ? m.bottom : m.top), b.top, b.bottom,
-             drag.maximum.cy);
-    if (keepAspect && drag.ratio > 0) {
-        // Only ever shrinks, toward the anchored corner, so the bounds still hold.
-        const int w = m.Width(), h = m.Height();
-        if (double(h) / w >= drag.ratio) {
-            const int height = std::max(1, int(drag.ratio * w));
-            if (bottom) m.bottom = m.top + height;
-            else m.top = m.bottom - height;
-        } else {
-            const int width = std::max(1, int(h / drag.ratio));
-            if (right) m.right = m.left + width;
-            else m.left = m.right - width;
-        }
-    }
-    return m;
+    CDragTracker::Drag shared;
+    shared.edges = ModeEdges(drag.mode);
+    shared.bounds = drag.bounds;
+    shared.maximum = drag.maximum;
+    shared.grab = drag.grab;
+    shared.ratio = drag.ratio;
+    return CDragTracker::TrackRect(moving, shared, point, keepAspect);
 }
 
 CRect CImgTracker::GetMovingOuterRect() const {
@@ -143,8 +67,9 @@ CRect CImgTracker::GetMovingOuterRect() const {
                  m_outer.right + m_moving.right - m_rect.right, m_outer.bottom + m_moving.bottom - m_rect.bottom);
 }
 
-void CImgTracker::PrepareDC(CDC& dc) const {
-    if (auto* view = dynamic_cast<CView*>(m_view)) view->OnPrepareDC(&dc);
+void CImgTracker::TakeRect(const CRect& moving) {
+    m_outer = GetMovingOuterRect();
+    m_rect = moving;
 }
 
 void CImgTracker::DrawHandles(CDC* dc) {
@@ -159,13 +84,6 @@ void CImgTracker::DrawHandles(CDC* dc) {
         dc->PatBlt(h.left, h.top, h.Width(), h.Height(), kInvertRop);
     }
     dc->SelectObject(old);
-}
-
-void CImgTracker::DrawHandlesOnView() {
-    if (!m_view || !m_view->GetSafeHwnd()) return;
-    CClientDC dc(m_view);
-    PrepareDC(dc);
-    DrawHandles(&dc);
 }
 
 int CImgTracker::HitTest(CWnd* view, CPoint point, BOOL logical) const {
@@ -185,11 +103,7 @@ BOOL CImgTracker::SetCursor(CWnd* view, UINT hitTest) const {
     view->ScreenToClient(&point);
     const int hit = HitTest(view, point, FALSE);
     if (hit < 0 || hit > 3) return FALSE;
-    const bool nwse = hit == 0 || hit == 3;
-    HCURSOR cursor = AfxLoadResCursor(nwse ? IDCUR_RESIZE_NWSE : IDCUR_RESIZE_NESW);
-    if (!cursor) cursor = AfxLoadStandardCursor(nwse ? IDC_SIZENWSE : IDC_SIZENESW);
-    ::SetCursor(cursor);
-    return TRUE;
+    return SetEdgeCursor(ModeEdges(hit));
 }
 
 void CImgTracker::DrawOutline() {
@@ -210,63 +124,14 @@ void CImgTracker::DrawOutline() {
 }
 
 BOOL CImgTracker::StartDrag(int mode, CWnd* view, int x, int y, const CRect& bounds, int maxWidth, int maxHeight) {
-    if (CWnd::GetCapture() || !view) return FALSE;
-    view->SetCapture();
-    m_view = view;
-    DrawHandlesOnView();
-    m_drag.mode = mode;
-    m_drag.bounds = bounds;
-    m_drag.maximum = CSize(maxWidth, maxHeight);
-    m_moving = m_rect;
-    const CSize grab = CPoint(x, y) - AnchorCorner(m_rect, mode);
-    m_drag.grab = CPoint(grab.cx, grab.cy);
-    m_hidden = false;
-    DrawOutline();
+    if (!CDragTracker::StartDrag(ModeEdges(mode), view, x, y, bounds, CSize(maxWidth, maxHeight))) return FALSE;
+    m_mode = mode;
     return TRUE;
-}
-
-void CImgTracker::Track(int x, int y) {
-    if (!IsDragging()) return;
-    if (!m_hidden) DrawOutline();
-    m_hidden = false;
-    m_moving = TrackRect(m_moving, m_drag, CPoint(x, y), !ShiftDown());
-}
-
-// Showing clears the hidden mark too, so that a hide and show around scrolling is followed by a
-// Track that erases the outline again.
-void CImgTracker::ShowOutline(BOOL skip) {
-    if (skip || !IsDragging()) return;
-    DrawOutline();
-    m_hidden = false;
-}
-
-void CImgTracker::HideOutline() {
-    if (m_hidden || !IsDragging()) return;
-    DrawOutline();
-    m_hidden = true;
 }
 
 BOOL CImgTracker::EndDrag(int x, int y, CRect* rect, BOOL* keepAspect) {
     if (!IsDragging()) return FALSE;
-    Track(x, y);
-    CRect moving = m_moving;
-    moving.NormalizeRect();
-    const bool changed = moving != m_rect;
-    m_outer = GetMovingOuterRect();
-    m_rect = moving;
-    m_drag.mode = MODE_IDLE;
-    if (CWnd::GetCapture() == m_view) ReleaseCapture();
-    DrawHandlesOnView();
-    if (rect) *rect = m_rect;
-    if (keepAspect) *keepAspect = !ShiftDown();
+    const BOOL changed = CDragTracker::EndDrag(x, y, rect);
+    if (keepAspect) *keepAspect = KeepAspect();
     return changed;
-}
-
-void CImgTracker::CancelDrag() {
-    if (!IsDragging()) return;
-    HideOutline();
-    m_hidden = false;
-    m_drag.mode = MODE_IDLE;
-    if (CWnd::GetCapture() == m_view) ReleaseCapture();
-    DrawHandlesOnView();
 }

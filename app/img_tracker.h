@@ -7,16 +7,15 @@
 // their erasing are raster inversions: drawing twice removes them.
 #pragma once
 
-#include "platform/base/geometry.h"
+#include "app/drag_tracker.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi_objects.h"
 
 class CWnd;
 
-class CImgTracker {
+class CImgTracker : public CDragTracker {
 public:
     enum : int { MODE_IDLE = -1, MODE_MOVE = 4 };
-    static constexpr DWORD kInvertRop = 0xA50065;   // pattern XNOR destination
 
     // Where a drag stands: the geometry that Track works on.
     struct Drag {
@@ -28,9 +27,6 @@ public:
     };
 
     CImgTracker();
-    ~CImgTracker();
-    CImgTracker(const CImgTracker&) = delete;
-    CImgTracker& operator=(const CImgTracker&) = delete;
 
     // ratio: height / width to keep; 0, negative or not finite means none.
     void SetRects(const CRect& rect, const CRect& outer, double ratio);
@@ -45,44 +41,32 @@ public:
 
     // FALSE when any window holds the mouse capture.
     BOOL StartDrag(int mode, CWnd* view, int x, int y, const CRect& bounds, int maxWidth, int maxHeight);
-    // Removes the outline (unless hidden) and moves the rectangle; the caller shows it again.
-    void Track(int x, int y);
-    void ShowOutline(BOOL skip = FALSE);
-    void HideOutline();
     // TRUE when the rectangle changed; rect and keepAspect (Shift not held) when given.
     BOOL EndDrag(int x, int y, CRect* rect, BOOL* keepAspect);
-    void CancelDrag();
 
-    const CRect& GetRect() const { return m_rect; }
     const CRect& GetOuterRect() const { return m_outer; }
-    const CRect& GetMovingRect() const { return m_moving; }
     // The outer rectangle moved edge by edge with the moving rectangle.
     CRect GetMovingOuterRect() const;
-    void SetMovingRect(const CRect& rect) { m_moving = rect; }
     double GetRatio() const { return m_drag.ratio; }
-    int GetMode() const { return m_drag.mode; }
-    bool IsDragging() const { return m_drag.mode != MODE_IDLE; }
-    bool IsHidden() const { return m_hidden; }
+    int GetMode() const { return IsDragging() ? m_mode : int(MODE_IDLE); }
 
     // The handle square of a corner of a device rectangle: 5 pixels out, 2 in.
     static CRect HandleRect(const CRect& device, int corner);
     static int HitTestDevice(const CRect& device, CPoint point);
+    // The edges that mode drags.
+    static unsigned ModeEdges(int mode);
     // The corner that mode drags.
     static CPoint AnchorCorner(const CRect& rect, int mode);
     // One step of a drag: the moving rectangle taken to the point (grab offset applied).
     static CRect TrackRect(const CRect& moving, const Drag& drag, CPoint point, bool keepAspect);
 
 private:
-    void DrawOutline();
-    void DrawHandlesOnView();
-    void PrepareDC(CDC& dc) const;
+    void DrawIdle(CDC* dc) override { DrawHandles(dc); }
+    void DrawOutline() override;
+    void TakeRect(const CRect& moving) override;
 
-    CRect m_rect;
     CRect m_outer;
-    Drag m_drag;
-    CWnd* m_view = nullptr;
-    CRect m_moving;
-    bool m_hidden = false;
+    int m_mode = MODE_IDLE;
     CBitmap m_patterns[2];
     CBrush m_brushes[2];
 };

@@ -3,6 +3,7 @@
 #include "app/app_job_shell.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/crop_cmd.h"
 #include "app/image_locator.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
@@ -45,6 +46,8 @@ void InstallProgramServices() {
     });
     CJobView::RegisterEditCommand(
         ID_EDIT_SIZE, {[](CJobDoc& document) -> CUndoCmd* { return new CScaleCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(
+        ID_EDIT_CROP, {[](CJobDoc& document) -> CUndoCmd* { return new CCropCmd(&document); }, {}});
     CJobView::RegisterEditCommand(
         ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
 
