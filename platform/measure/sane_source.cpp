@@ -4,6 +4,7 @@
 #include <sane/saneopts.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/base/dib.h"
 #include "platform/measure/scan_assembler.h"
