@@ -20,6 +20,10 @@ int RgbFromBitim(CImpLibBitim& image, int rows, int columns, WORD* values) {
             uint64_t sum[3] = {0, 0, 0};
             for (int64_t y = y0; y < y1; ++y) {
                 const BYTE* row = image.GetRowAddress(int(y));
+                if (!row) {
+                    image.CloseBits();
+                    return RGBBITIM_READ_FAILED;
+                }
                 for (int64_t x = x0; x < x1; ++x)
                     for (int ch = 0; ch < 3; ++ch) sum[ch] += row[x * 3 + ch];
             }

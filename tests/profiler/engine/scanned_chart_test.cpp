@@ -111,6 +111,11 @@ TEST(ScannedChart, ImagesThatCannotHoldTheChartAreRefused) {
     const std::vector<BYTE> garbage(100, 7);
     EXPECT_EQ(grid.LoadFromDib(garbage.data(), garbage.size()), RGBBITIM_NO_IMAGE);
     EXPECT_FALSE(grid.IsValid());
+    // A scan whose rows end early: its header promises more than the buffer holds.
+    std::vector<BYTE> cut = PackedDib(5 * kCell, 2 * kCell, ChartPixels(2, 5));
+    cut.resize(cut.size() / 2);
+    EXPECT_NE(grid.LoadFromDib(cut.data(), cut.size()), RGBBITIM_OK);
+    EXPECT_FALSE(grid.IsValid());
 }
 
 }  // namespace
