@@ -51,8 +51,13 @@ std::shared_ptr<const QImage> PictureOfImage(const CAbstImg* image, int kind, CS
     const std::string path = SnapshotKeyPath(image->GetSourceName().str());
     CRect crop;
     image->GetCrop(&crop);
+    CSize source;
+    image->GetSourceSize(&source);
+    // Import options that change the source change its size or colour model.
     const std::string key = "I|" + KindTag(kind) + "|" + std::to_string(box.cx) + "x" + std::to_string(box.cy) + "|" +
-                            RectText(crop) + "|" + std::to_string(image->GetRotation()) + "|" + path;
+                            std::to_string(source.cx) + "x" + std::to_string(source.cy) + "|" +
+                            std::to_string(image->GetColorModel()) + "|" + RectText(crop) + "|" +
+                            std::to_string(image->GetRotation()) + "|" + path;
     CSnapshotPool& pool = CSnapshotPool::Instance();
     std::shared_ptr<const QImage> picture;
     if (pool.Find(key, &picture)) return picture;

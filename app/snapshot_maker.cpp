@@ -113,7 +113,9 @@ QImage MakePictureFromRows(const CAbstImg& image, CSize box) {
     if (image.GetSourceRowChannels() <= 0) return QImage();
     std::unique_ptr<CAbstImg> clone = image.Clone();
     if (!clone) return QImage();
+    // The clone reports to nobody and counts against no budget of the original's.
     clone->SetProgress(nullptr, 1);
+    clone->SetMemoryBudget(nullptr, nullptr);
     CSize cropped;
     clone->GetCroppedSize(&cropped);
     const CSize size = FitPictureSize(cropped.cx, cropped.cy, box);

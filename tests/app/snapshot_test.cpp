@@ -295,6 +295,18 @@ TEST_F(SnapshotTest, ACurrentStoredPictureIsPreferredAndTurnedWithTheImage) {
     EXPECT_EQ(drawn.pixel(8, 4), kGreen);
     EXPECT_EQ(drawn.pixel(8, 28), kYellow);
 
+    // Cropped to the source's left half: the stored picture's left half.
+    image->SetRotation(0);
+    const CRect leftHalf(0, 0, 32, 32);
+    image->SetCrop(1, &leftHalf);
+    CSnapshot cropped(image.get(), nullptr, 0x2000);
+    ASSERT_EQ(cropped.GetRawSize(), CSize(16, 16));
+    const QImage croppedDrawn = Drawn(cropped, 16, 16);
+    EXPECT_EQ(croppedDrawn.pixel(0, 0), kGreen);
+    EXPECT_EQ(croppedDrawn.pixel(15, 15), kGreen);
+    image->SetCrop(0, nullptr);
+    image->SetRotation(90);
+
     // Once the file changes the stored picture is out of date; after the album's notice the picture
     // comes from the image's rows.
     SetModified(path, 1600000000);
