@@ -89,9 +89,10 @@ bool VisiblePart(const CRect& rect, const CRect& clip, int width, int height, CR
     CRect visible;
     if (!visible.IntersectRect(rect, clip)) return false;
     const std::int64_t rw = rect.Width(), rh = rect.Height();
-    const int sx0 = int((visible.left - rect.left) * width / rw), sy0 = int((visible.top - rect.top) * height / rh);
-    const int sx1 = int(((visible.right - rect.left) * width + rw - 1) / rw);
-    const int sy1 = int(((visible.bottom - rect.top) * height + rh - 1) / rh);
+    const int sx0 = int(std::int64_t(visible.left - rect.left) * width / rw);
+    const int sy0 = int(std::int64_t(visible.top - rect.top) * height / rh);
+    const int sx1 = int((std::int64_t(visible.right - rect.left) * width + rw - 1) / rw);
+    const int sy1 = int((std::int64_t(visible.bottom - rect.top) * height + rh - 1) / rh);
     *source = CRect(sx0, sy0, std::min(sx1, width), std::min(sy1, height));
     *dest = CRect(int(rect.left + sx0 * rw / width), int(rect.top + sy0 * rh / height),
                   int(rect.left + (std::int64_t(source->right) * rw + width - 1) / width),

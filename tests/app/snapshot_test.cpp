@@ -22,8 +22,10 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -161,6 +163,23 @@ TEST_F(SnapshotTest, AStoredPictureIsShownAndItsStampTellsWhetherTheFileChanged)
     }
     // The stale picture is still shown by its path; only the stamp says it is out of date.
     EXPECT_FALSE(CSnapshot(path.c_str()).IsEmpty());
+}
+
+TEST_F(SnapshotTest, SeveralThreadsAskForStampsAndPicturesWhileTheFileIsUnloaded) {
+    const std::string path = ImageFile("shared.tif");
+    WriteStoreFile(path, SNAPSHOT_KIND_SNAPSHOT, StoreFileBytes(Halves(8, 8, kBlue, kRed), StampOf(path)));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                wrong += CSnapshot::IsOutOfDate(path.c_str(), SNAPSHOT_KIND_SNAPSHOT) ? 1 : 0;
+                wrong += CSnapshot(path.c_str()).GetRawSize() == CSize(8, 8) ? 0 : 1;
+            }
+        });
+    for (int i = 0; i < 100; ++i) CSnapshot::Unload(path.c_str());
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(SnapshotTest, DamagedOrForeignStoreFilesGiveNoPicture) {
@@ -341,6 +360,27 @@ TEST_F(SnapshotTest, TheSlideKeepsTheAspectAndIsCentred) {
     EXPECT_EQ(image.pixel(0, 50), kBlue);
     EXPECT_EQ(image.pixel(99, 61), kBlue);
     EXPECT_EQ(image.pixel(50, 62), qRgb(255, 255, 255));
+}
+
+TEST_F(SnapshotTest, AtAHighZoomOnlyThePartUnderTheClipIsDrawn) {
+    const std::string path = ImageFile("zoomed.tif");
+    WriteStoreFile(path, SNAPSHOT_KIND_SNAPSHOT, StoreFileBytes(Halves(4, 2, kBlue, kRed), StampOf(path)));
+    CSnapshot snapshot(path.c_str());
+    // A 40000 x 20000 rectangle seen through a 20 x 10 window across the middle of the picture.
+    QImage window(20, 10, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    {
+        CDC dc;
+        dc.AttachImage(&window);
+        dc.SetViewportOrg(-19990, -100);
+        ASSERT_TRUE(snapshot.Draw(&dc, CRect(0, 0, 40000, 20000), CRect(19990, 100, 20010, 110), SRCCOPY));
+    }
+    for (int y = 0; y < 10; ++y) {
+        EXPECT_EQ(window.pixel(0, y), kBlue);
+        EXPECT_EQ(window.pixel(9, y), kBlue);
+        EXPECT_EQ(window.pixel(10, y), kRed);
+        EXPECT_EQ(window.pixel(19, y), kRed);
+    }
 }
 
 TEST(SnapshotRowTest, SourceRowsOfEachColourModelBecomeRgb) {
