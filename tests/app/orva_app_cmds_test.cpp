@@ -2,6 +2,7 @@
 // menu, File Open's folders, Print Setup's size limits, the options sheet's notification, the commands
 // disabled until their dialogs register, the profiler's fallback and a reversed colour book range.
 #include "app/job_doc.h"
+#include "colormgmt/app_settings.h"
 #include "dialogs/settings_dialogs.h"
 #include "dialogs/shell_notify.h"
 #include "platform/base/config_folder.h"
@@ -270,4 +271,65 @@ TEST_F(OrvaAppCmdsTest, AReversedHueRangeIsReportedAndBuildsNothing) {
     CList<CDocument*> after;
     app->GetOpenDocuments(after);
     EXPECT_EQ(after.GetCount(), before.GetCount());
+}
+
+TEST_F(OrvaAppCmdsTest, TheProfileSheetsChoicesGoToTheDeviceAndTheColourSettings) {
+    ASSERT_TRUE(Start());
+    UseFakeDevice();
+    CProfileSheetValues shown;
+    CSettingsDialogs dialogs;
+    dialogs.runProfileSheet = [&](CProfileSheetValues& values, CWnd*) {
+        shown = values;
+        values.printerProfile = "/profiles/Printer/matt.icc";
+        values.monitorProfile = "/profiles/Monitor/desk.icc";
+        values.inputRgbProfile = "/profiles/InputRgb/camera.icc";
+        values.inputCmykProfile = "/profiles/InputCmyk/press.icc";
+        values.useEmbeddedRgb = FALSE;
+        values.useEmbeddedCmyk = TRUE;
+        return TRUE;
+    };
+    SetSettingsDialogs(dialogs);
+    messages.AcknowledgeOkBoxes(true);
+    RunCommand(*app, ID_PROFILE_SETTINGS);
+    EXPECT_EQ(shown.inkCount, 4);
+    EXPECT_EQ(shown.printerProfile, "/profiles/Printer/glossy.icc");
+    EXPECT_EQ(log, (std::vector<std::string>{"profile /profiles/Printer/matt.icc"}));
+    CAppSettings& colors = GetAppSettings();
+    EXPECT_EQ(colors.GetMonitorProfileName(), "desk.icc");
+    EXPECT_EQ(colors.GetInputRgbProfileName(), "camera.icc");
+    EXPECT_EQ(colors.GetInputCmykProfileName(), "press.icc");
+    EXPECT_FALSE(colors.GetUseEmbeddedRgb());
+    EXPECT_TRUE(colors.GetUseEmbeddedCmyk());
+}
+
+TEST_F(OrvaAppCmdsTest, TheDensityIsChosenFromTheDensityFolder) {
+    ASSERT_TRUE(Start());
+    CRecordingCmdDevice* fake = UseFakeDevice();
+    const std::filesystem::path densities = GetAppSettings().GetDensityFolder().str();
+    std::filesystem::create_directories(densities);
+    const std::string inside = (densities / "matt.dns").string();
+    fake->densityFile = inside;
+    auto service = std::make_unique<CScriptedDialogService>();
+    CScriptedDialogService* files = service.get();
+    AfxSetDialogService(std::move(service));
+    messages.AcknowledgeOkBoxes(true);
+    const size_t before = messages.AskedCount();
+
+    files->AnswerFile({CString(inside.c_str())});
+    RunCommand(*app, ID_DENSITY);
+    ASSERT_EQ(files->Requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(files->Requests()[0].file.initialDir.str(), densities));
+    EXPECT_EQ(files->Requests()[0].file.fileName, "matt.dns");
+    EXPECT_EQ(log, (std::vector<std::string>{"density " + inside}));
+
+    // A file of another folder is refused; a file that does not load is reported and cleared.
+    files->AnswerFile({CString(folder.file("other.dns").c_str())});
+    RunCommand(*app, ID_DENSITY);
+    ASSERT_EQ(messages.AskedCount(), before + 1);
+    EXPECT_EQ(messages.Asked().back().helpId, unsigned(IDS_DENSITY_OUTSIDE_FOLDER));
+    fake->densityLoads = false;
+    files->AnswerFile({CString(inside.c_str())});
+    RunCommand(*app, ID_DENSITY);
+    EXPECT_EQ(log, (std::vector<std::string>{"density " + inside, "density " + inside, "report 211"}));
+    EXPECT_EQ(fake->error, 0);
 }
