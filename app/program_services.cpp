@@ -9,6 +9,8 @@
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
 #include "app/sub_images.h"
+#include "app/tiff_export.h"
+#include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
@@ -58,4 +60,5 @@ void InstallProgramServices() {
     SetJobDocServices(docServices);
     static CAppJobShell shell;
     AfxSetJobShell(&shell);
+    SetExportTiff(&ExportTiff);
 }

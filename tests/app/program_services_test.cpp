@@ -9,6 +9,8 @@
 #include "app/job_shell.h"
 #include "app/job_view.h"
 #include "app/sub_images.h"
+#include "app/tiff_export.h"
+#include "app/tiff_export_service.h"
 #include "platform/base/runtime_class.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +36,12 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
         GetJobDocServices().missingFonts({CString("Helvetica"), CString("NoSuchFont-Anywhere")});
     EXPECT_EQ(missing, std::vector<CString>{CString("NoSuchFont-Anywhere")});
     EXPECT_NE(AfxGetJobShell(), nullptr);
+    EXPECT_EQ(GetExportTiff(), &ExportTiff);
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
     AfxSetJobShell(previousShell);
+    SetExportTiff(nullptr);
     SetOrvaAppServices(previous);
 }
 
