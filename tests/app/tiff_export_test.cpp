@@ -46,7 +46,7 @@ public:
         ++prepared;
         return 1;
     }
-    int BeginRender(const CProfileBase* target, int flag) override {
+    int BeginRender(const CProfileBase* target, int) override {
         m_channels = target ? target->GetChannels() : 3;
         m_row.assign(size_t(m_size.cx) * size_t(m_channels), 0);
         return 1;
@@ -152,11 +152,6 @@ protected:
         files->AnswerFile({CString(path)}, type);
         return ExportTiff(item, &main);
     }
-    std::vector<unsigned> Shown() const {
-        std::vector<unsigned> ids;
-        for (const CMessageRequest& request : recorder.Asked()) ids.push_back(request.stringId);
-        return ids;
-    }
     // Only the files the export was meant to leave.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
@@ -229,9 +224,10 @@ TEST_F(TiffExportTest, ATileExportsTheWholeSourceImage) {
     ExportImg* image = nullptr;
     auto source = std::make_unique<ExportImg>(CSize(40, 30), dir.file("poster.tif").c_str());
     image = source.get();
-    auto group = std::make_unique<CTileGroup>(std::make_unique<CPlacedImg>(std::move(source), nullptr),
-                                              std::make_unique<CTileGrid>(40, 30, 20, 15));
-    CPlacedImg tile(group.get(), CRect(20, 15, 40, 30), 3, nullptr);
+    // The last tile to go deletes the group.
+    auto* group = new CTileGroup(std::make_unique<CPlacedImg>(std::move(source), nullptr),
+                                 std::make_unique<CTileGrid>(40, 30, 20, 15));
+    CPlacedImg tile(group, CRect(20, 15, 40, 30), 3, nullptr);
     const std::string path = dir.file("poster-out.tif");
     ASSERT_EQ(Export(&tile, path, TIFF_EXPORT_PLAIN), 1);
     EXPECT_EQ(files->Requests().back().file.fileName, "Export of poster");
@@ -267,7 +263,7 @@ TEST_F(TiffExportTest, TooLittleSpaceForTheBytesWrittenIsRefusedBeforeWriting) {
         if (c.result == 0) {
             EXPECT_EQ(image->prepared, 0) << "nothing is read before the check";
             ASSERT_EQ(recorder.AskedCount(), before + 1);
-            EXPECT_EQ(recorder.Asked().back().stringId, unsigned(AFX_IDP_FAILED_DISK_FULL));
+            EXPECT_EQ(recorder.Asked().back().helpId, unsigned(AFX_IDP_FAILED_DISK_FULL));
         }
     }
 }
@@ -294,8 +290,8 @@ TEST_F(TiffExportTest, FailuresAreReportedAndLeaveAnOverwrittenFileAsItWas) {
         const size_t before = recorder.AskedCount();
         EXPECT_EQ(Export(item, c.target, TIFF_EXPORT_PLAIN), 0);
         ASSERT_EQ(recorder.AskedCount(), before + 1);
-        const CMessageRequest& shown = recorder.Asked().back();
-        if (c.shown) EXPECT_EQ(shown.stringId, c.shown);
+        const CMessageRequest shown = recorder.Asked().back();
+        if (c.shown) EXPECT_EQ(shown.helpId, c.shown);
         else EXPECT_NE(shown.text.Find("Img Error #17"), -1) << shown.text.c_str();
     }
     EXPECT_EQ(Contents(path), "the operator's old file");
