@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/child_frame.h"
 #include "app/image_locator.h"
+#include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
@@ -61,4 +62,5 @@ void InstallProgramServices() {
     static CAppJobShell shell;
     AfxSetJobShell(&shell);
     SetExportTiff(&ExportTiff);
+    orva::RegisterImportDialog();
 }

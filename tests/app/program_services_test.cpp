@@ -3,7 +3,9 @@
 
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/image_browse.h"
 #include "app/image_locator.h"
+#include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_shell.h"
@@ -37,6 +39,9 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_EQ(missing, std::vector<CString>{CString("NoSuchFont-Anywhere")});
     EXPECT_NE(AfxGetJobShell(), nullptr);
     EXPECT_EQ(GetExportTiff(), &ExportTiff);
+    ImageDialogFactory importDialog = SetImageDialogFactory({});
+    ASSERT_TRUE(importDialog);
+    EXPECT_NE(dynamic_cast<orva::CImportDlg*>(importDialog("a.tif", "All|*||", 0, nullptr).get()), nullptr);
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
