@@ -2,6 +2,7 @@
 
 #include "app/job_doc.h"
 #include "app/job_output_dialogs.h"
+#include "app/main_window_lock.h"
 #include "dialogs/cut_progress_box.h"
 #include "dialogs/rip_progress_box.h"
 #include "platform/base/message_service.h"
@@ -25,26 +26,6 @@ enum : unsigned {
     IDS_CUT_OPEN_FAILED = 16436,
     IDS_CUT_FAILED = 16437,
     IDS_PRINT_DONE = 20500,
-};
-
-// The main window is disabled while a progress box is up and enabled again when it goes; the box
-// itself, a window of its own, stays enabled.
-class CMainWindowLock {
-public:
-    CMainWindowLock() : m_main(AfxGetMainWnd()) {
-        if (m_main) m_wasDisabled = m_main->EnableWindow(FALSE);
-    }
-    ~CMainWindowLock() {
-        if (m_main && !m_wasDisabled) m_main->EnableWindow(TRUE);
-    }
-    CMainWindowLock(const CMainWindowLock&) = delete;
-    CMainWindowLock& operator=(const CMainWindowLock&) = delete;
-    CWnd* Owner() const { return m_main; }
-    void KeepEnabled(CWnd& box) const { box.EnableWindow(TRUE); }
-
-private:
-    CWnd* m_main;
-    BOOL m_wasDisabled = FALSE;
 };
 
 template <class Box>

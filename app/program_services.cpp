@@ -5,11 +5,14 @@
 #include "app/child_frame.h"
 #include "app/crop_cmd.h"
 #include "app/image_locator.h"
+#include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
 #include "app/sub_images.h"
+#include "app/tiff_export.h"
+#include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
@@ -61,4 +64,6 @@ void InstallProgramServices() {
     SetJobDocServices(docServices);
     static CAppJobShell shell;
     AfxSetJobShell(&shell);
+    SetExportTiff(&ExportTiff);
+    orva::RegisterImportDialog();
 }

@@ -21,12 +21,10 @@ struct TiffFormat {
 };
 
 TiffFormat FormatFor(const CAbstImg& image, const CProfileBase* target, int flag) {
-    if (target) {
-        const int channels = target->GetChannels();
-        return {channels, channels == 4 ? 1 : channels == 3 ? 0 : 7};
-    }
-    if (flag) return {3, IMG_MODEL_LAB};
-    return {image.GetChannelCount(), image.GetColorModel()};
+    const int samples = GetTiffExportSamples(image, target, flag);
+    if (target) return {samples, samples == 4 ? 1 : samples == 3 ? 0 : 7};
+    if (flag) return {samples, IMG_MODEL_LAB};
+    return {samples, image.GetColorModel()};
 }
 
 bool CopyRow(const BYTE* from, BYTE* to, size_t bytes) {
@@ -94,6 +92,12 @@ bool Render(CWriteTiff& writer, CAbstImg& image, CProgress* progress, const CPro
 }
 
 }  // namespace
+
+int GetTiffExportSamples(const CAbstImg& image, const CProfileBase* target, int flag) {
+    if (target) return target->GetChannels();
+    if (flag) return 3;
+    return image.GetChannelCount();
+}
 
 int WriteImageTiff(CWriteTiff& writer, CAbstImg* image, const CString& fileName, CProgress* progress,
                    const CProfileBase* target, double resolution, int flag) {

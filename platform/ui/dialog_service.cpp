@@ -1,5 +1,6 @@
 #include "platform/ui/dialog_service.h"
 
+#include "platform/ui/file_dialog_panel.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wnd.h"
 
@@ -66,6 +67,8 @@ CFileAnswer CQtDialogService::GetFileName(const CFileRequest& request, QWidget* 
         dialog.selectNameFilter(filters[index]);
     }
     if (!request.fileName.IsEmpty()) dialog.selectFile(ToQString(request.fileName));
+    std::unique_ptr<CFileDialogPanelHost> panel;
+    if (request.panel) panel = std::make_unique<CFileDialogPanelHost>(dialog, *request.panel);
     CFileAnswer answer;
     if (dialog.exec() != QDialog::Accepted) return answer;
     answer.ok = true;
@@ -147,6 +150,7 @@ INT_PTR CFileDialog::DoModal() {
     request.filter = m_filter;
     request.filterIndex = m_ofn.nFilterIndex;
     request.flags = m_ofn.Flags;
+    request.panel = m_panel;
     CFileAnswer answer = AfxGetDialogService().GetFileName(request, WidgetOf(m_parent));
     m_paths.clear();
     if (!answer.ok || answer.paths.empty()) return IDCANCEL;

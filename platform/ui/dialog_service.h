@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CFileDialogPanel;
 class CWnd;
 class QWidget;
 
@@ -30,6 +31,7 @@ struct CFileRequest {
     CString filter;          // "description|patterns|...|" as the callers write it
     int filterIndex = 1;     // 1-based
     DWORD flags = 0;
+    CFileDialogPanel* panel = nullptr;  // shown beside the file list by the toolkit's dialog
 };
 
 struct CFileAnswer {
@@ -114,7 +116,12 @@ public:
 
     OPENFILENAME m_ofn;
 
+protected:
+    // A panel beside the file list for the next DoModal; not owned.
+    void SetPanel(CFileDialogPanel* panel) { m_panel = panel; }
+
 private:
+    CFileDialogPanel* m_panel = nullptr;
     bool m_open;
     CString m_defExt, m_fileName, m_filter;
     CWnd* m_parent;

@@ -3,12 +3,16 @@
 
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/image_browse.h"
 #include "app/image_locator.h"
+#include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_shell.h"
 #include "app/job_view.h"
 #include "app/sub_images.h"
+#include "app/tiff_export.h"
+#include "app/tiff_export_service.h"
 #include "platform/base/runtime_class.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +38,15 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
         GetJobDocServices().missingFonts({CString("Helvetica"), CString("NoSuchFont-Anywhere")});
     EXPECT_EQ(missing, std::vector<CString>{CString("NoSuchFont-Anywhere")});
     EXPECT_NE(AfxGetJobShell(), nullptr);
+    EXPECT_EQ(GetExportTiff(), &ExportTiff);
+    ImageDialogFactory importDialog = SetImageDialogFactory({});
+    ASSERT_TRUE(importDialog);
+    EXPECT_NE(dynamic_cast<orva::CImportDlg*>(importDialog("a.tif", "All|*||", 0, nullptr).get()), nullptr);
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
     AfxSetJobShell(previousShell);
+    SetExportTiff(nullptr);
     SetOrvaAppServices(previous);
 }
 
