@@ -152,5 +152,6 @@ void InstallInfoSheets() {
 
 void InstallPrintInfoDialog() {
     static CPrintInfoDialogs dialogs;
-    dialogs.SetNext(SetJobOutputDialogs(&dialogs));
+    IJobOutputDialogs* previous = SetJobOutputDialogs(&dialogs);
+    if (previous != &dialogs) dialogs.SetNext(previous);
 }

@@ -1,9 +1,11 @@
 #include "app/program_services.h"
 
 #include "app/app_job_shell.h"
+#include "app/about_dlg.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
 #include "app/image_locator.h"
+#include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
@@ -58,4 +60,7 @@ void InstallProgramServices() {
     SetJobDocServices(docServices);
     static CAppJobShell shell;
     AfxSetJobShell(&shell);
+    InstallInfoSheets();
+    InstallPrintInfoDialog();
+    AfxSetVersionTable(&GetQvUi7VersionTable());
 }

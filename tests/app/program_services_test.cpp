@@ -2,7 +2,10 @@
 #include "app/program_services.h"
 
 #include "app/app_services.h"
+#include "app/about_dlg.h"
 #include "app/child_frame.h"
+#include "app/image_info_sheets.h"
+#include "app/info_dialogs.h"
 #include "app/image_locator.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
@@ -20,6 +23,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     IItemChoice* previousChoice = GetItemChoice();
     const CJobDocServices previousDocServices = GetJobDocServices();
     IJobShell* previousShell = AfxGetJobShell();
+    IJobOutputDialogs* previousOutputDialogs = GetJobOutputDialogs();
 
     InstallProgramServices();
     const COrvaAppServices& services = GetOrvaAppServices();
@@ -34,10 +38,16 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
         GetJobDocServices().missingFonts({CString("Helvetica"), CString("NoSuchFont-Anywhere")});
     EXPECT_EQ(missing, std::vector<CString>{CString("NoSuchFont-Anywhere")});
     EXPECT_NE(AfxGetJobShell(), nullptr);
+    EXPECT_NE(dynamic_cast<CInfoSheets*>(GetImageInfoSheets()), nullptr);
+    EXPECT_NE(dynamic_cast<CPrintInfoDialogs*>(GetJobOutputDialogs()), nullptr);
+    EXPECT_EQ(AfxGetVersionTable(), &GetQvUi7VersionTable());
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
     AfxSetJobShell(previousShell);
+    SetImageInfoSheets(nullptr);
+    SetJobOutputDialogs(previousOutputDialogs);
+    AfxSetVersionTable(nullptr);
     SetOrvaAppServices(previous);
 }
 
