@@ -68,7 +68,8 @@ BOOL CInfoSheets::ShowItemInfo(CItemInfo& info) {
 BOOL CInfoSheets::ShowJobInfo(CJobInfo& info) {
     CFileInfoPage file(info.path.c_str());
     file.m_name = info.name;
-    CImageInfoPage images(info.sheetCount, info.sheetSize.cx, info.sheetSize.cy, info.imageCount, info.imageNames, Units());
+    CImageInfoPage images(info.sheetCount, info.sheetSize.cx, info.sheetSize.cy, info.imageCount, info.imageNames,
+                          m_units ? *m_units : Units());
     CSimplePropertySheet sheet(info.caption);
     sheet.AddPage(&file);
     sheet.AddPage(&images);

@@ -8,12 +8,19 @@
 
 #include <functional>
 
+class CUnitTable;
+
 // The sheets: a file page and a preview page (and a PostScript page when there is a document) for an
 // image, a file page and an image page for a job.
 class CInfoSheets : public IImageInfoSheets {
 public:
     BOOL ShowItemInfo(CItemInfo& info) override;
     BOOL ShowJobInfo(CJobInfo& info) override;
+    // The units of the job page; the application's by default. Not owned.
+    void SetUnits(const CUnitTable* units) { m_units = units; }
+
+private:
+    const CUnitTable* m_units = nullptr;
 };
 
 // The application's output device as the print information dialog sees it.

@@ -2,7 +2,10 @@
 // handed back on OK, the image sheet's pages with and without a document, and the preview page
 // drawing a 400 x 100 picture 200 x 50 at the top-left of a 200 x 200 area.
 #include "app/info_dialogs.h"
+#include "app/postscript_info_page.h"
 #include "app/preview_page.h"
+#include "platform/ui/common_controls.h"
+#include "colormgmt/unit_table.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/modal_script.h"
@@ -115,6 +118,36 @@ TEST_F(InfoSheetsTest, ImageSheetHasADocumentPageOnlyWithADocumentAndCancelKeeps
     }
 }
 
+TEST_F(InfoSheetsTest, DetailsTreeHasBothRootsWithEveryGroupExpanded) {
+    CDscInfo eps;
+    eps.m_dscLevel = 3;
+    eps.m_epsfVersion = 3;
+    eps.m_orientation = 2;
+    eps.m_allFonts = {"Helvetica"};
+    CPostScriptDetailsDlg dlg(eps);
+    ASSERT_TRUE(dlg.Create(IDD_POSTSCRIPT_DETAILS)) << dlg.GetCreateError().c_str();
+    EXPECT_EQ(Text(dlg, IDC_INFO_VALUE2), "3.0");
+    EXPECT_TRUE(Hidden(dlg, IDC_INFO_VALUE9));
+    EXPECT_TRUE(Hidden(dlg, IDC_INFO_VALUE5));
+    EXPECT_FALSE(Hidden(dlg, IDC_INFO_VALUE6));
+    auto* tree = dlg.GetDlgItemAs<CTreeCtrl>(IDC_INFO_TREE);
+    ASSERT_NE(tree, nullptr);
+    int roots = 0;
+    for (HTREEITEM root = tree->GetRootItem(); root; root = tree->GetNextSiblingItem(root), ++roots) {
+        EXPECT_TRUE(tree->IsExpanded(root));
+        int groups = 0;
+        for (HTREEITEM group = tree->GetChildItem(root); group; group = tree->GetNextSiblingItem(group), ++groups) {
+            EXPECT_TRUE(tree->IsExpanded(group)) << tree->GetItemText(group).c_str();
+            EXPECT_NE(tree->GetChildItem(group), nullptr);
+        }
+        EXPECT_EQ(groups, 3);
+    }
+    EXPECT_EQ(roots, 2);
+    // 2 roots, 6 groups, Helvetica and five "(none)" items.
+    EXPECT_EQ(tree->GetCount(), 14u);
+    dlg.DestroyWindow();
+}
+
 // A picture of one colour, recording where it was drawn.
 class CFlatPicture : public IPreviewPicture {
 public:
@@ -169,7 +202,10 @@ TEST_F(InfoSheetsTest, DISABLED_Screenshot) {
         EXPECT_TRUE(w.GetSafeHwnd()->grab().save(QDir(folder).filePath("job_info_sheet.png")));
         sheet.PressButton(PSBTN_CANCEL);
     });
+    CUnitTable units;
+    units.SetCurrentUnit(units.AddUnit("cm", "cm", 2.54, 1));
     CInfoSheets sheets;
+    sheets.SetUnits(&units);
     sheets.ShowJobInfo(info);
 }
 
