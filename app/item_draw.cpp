@@ -2,6 +2,7 @@
 
 #include "app/img_tracker.h"
 #include "app/pattern_rect.h"
+#include "app/snapshot.h"
 #include "app/sub_images.h"
 #include "app/view_scaler.h"
 #include "engine/abst_img.h"
@@ -155,10 +156,18 @@ CHatch PlaceholderHatch(const CRect& r, int rotation, int pictureFlags) {
     }
 }
 
-// No snapshot pool is built yet, so every picture kind ends in the placeholder; rop is the raster
-// operation a picture would be drawn with.
-void DrawItemImage(const CPlacedImg* item, CDC* dc, const CRect& view, int pictureFlags, CBitmap*, DWORD) {
+void DrawItemImage(const CPlacedImg* item, CDC* dc, const CRect& view, int pictureFlags, CBitmap* bitmap, DWORD rop) {
     CRect r = ToDevice(*dc, view);
+    if (!(pictureFlags & PICTURE_NONE) && item && item->GetImage()) {
+        const CSnapshot snapshot(item->GetImage(), bitmap, pictureFlags);
+        if (!snapshot.IsEmpty()) {
+            CDeviceScope scope(*dc);
+            CRect clip;
+            dc->GetClipBox(&clip);
+            snapshot.Draw(dc, r, clip, rop);
+            return;
+        }
+    }
     const int rotation = item && item->GetImage() ? item->GetImage()->GetRotation() : 0;
     const CHatch hatch = PlaceholderHatch(r, rotation, pictureFlags);
     CDeviceScope scope(*dc);

@@ -6,6 +6,7 @@
 #include "app/job_doc_services.h"
 #include "app/job_size_limits.h"
 #include "app/main_frame.h"
+#include "app/snapshot.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/unit_table.h"
 #include "engine/img_suppl_note.h"
@@ -199,15 +200,13 @@ BOOL COrvaApp::InitApp() {
 }
 
 BOOL COrvaApp::OpenSnapshotPool() {
-    ISnapshotPool* pool = GetOrvaAppServices().snapshotPool;
-    if (!pool) return TRUE;
-    if (!pool->CheckVersion()) {
+    if (!CSnapshot::CheckVersion()) {
         ReportAppError("PIXVAULT.DLL");
         return FALSE;
     }
-    pool->OpenPool();
+    CSnapshot::OpenPool();
     m_snapshotPoolOpen = true;
-    pool->LimitPool(m_userSettings->GetInt(IniSnapshotCache));
+    CSnapshot::LimitPool(m_userSettings->GetInt(IniSnapshotCache));
     return TRUE;
 }
 
@@ -286,7 +285,7 @@ int COrvaApp::ExitInstance() {
     m_albumClient.reset();
     SaveRecentImages();
     if (m_snapshotPoolOpen) {
-        if (ISnapshotPool* pool = GetOrvaAppServices().snapshotPool) pool->ClosePool();
+        CSnapshot::ClosePool();
         m_snapshotPoolOpen = false;
     }
     CJobDocServices docServices = GetJobDocServices();

@@ -4,11 +4,15 @@
 #include "app/child_frame.h"
 #include "app/item_draw.h"
 #include "app/job_view.h"
+#include "app/snapshot.h"
 #include "app/view_scaler.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/unit_table.h"
+#include "engine/attr_bitim.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
+#include "platform/image/imp_lib_mgr.h"
+#include "platform/image/import_registry.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/doc_template.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/job_view_ids.h"
 #include "tests/app/job_fixtures.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/qt/pump_events.h"
 
 #include <QApplication>
@@ -586,4 +591,47 @@ TEST_F(JobDocTest, DrawItemsHatchesEachImageByItsRotationAndSeparatesTheSheets) 
     EXPECT_TRUE(inked(0, 99, 120, 100));
     EXPECT_FALSE(inked(0, 199, 120, 200));
     EXPECT_FALSE(inked(0, 98, 8, 99));
+}
+
+TEST_F(JobViewTest, AnImageWithAPictureIsDrawnWhereItsPlaceholderWas) {
+    CImpLibMgr registry(nullptr);
+    AfxSetImportRegistry(&registry);
+    CSnapshot::OpenPool();
+    const std::string path = home.dir().file("red.bmp");
+    WriteBmp24(path, 60, 40, [](int, int) -> std::array<std::uint8_t, 3> { return {200, 20, 20}; });
+    CImpLib* importer = nullptr;
+    int type = 0;
+    registry.FindImporter(path.c_str(), &importer, &type);
+    ASSERT_NE(importer, nullptr);
+
+    CJobView* view = NewView();
+    ASSERT_NE(view, nullptr);
+    auto* pictured = new CPlacedImg(std::make_unique<CAttrBitim>(importer, CString(path), nullptr), nullptr);
+    pictured->Offset(20, 30);
+    DocOf(view).AddItems(CSelection(pictured, 0));
+    Add(view, 200, 30, 60, 40, "no rows");
+    const QRgb red = qRgb(200, 20, 20);
+    // Snapshots, thumbnails, frames only.
+    const struct Case {
+        int show;
+        bool picture;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "show " << c.show);
+        IniFile.PutInt(IniQvShowImages, c.show);
+        view->Invalidate();
+        Pump();
+        const QImage shot = view->GetSafeHwnd()->grab().toImage();
+        int redInside = 0, redBeside = 0;
+        for (int y = 32; y < 68; ++y)
+            for (int x = 22; x < 78; ++x) {
+                const CPoint a = Dev(view, CPoint(x, y)), b = Dev(view, CPoint(x + 180, y));
+                redInside += shot.pixel(a.x, a.y) == red;
+                redBeside += shot.pixel(b.x, b.y) == red;
+            }
+        EXPECT_EQ(redInside, c.picture ? 56 * 36 : 0);
+        EXPECT_EQ(redBeside, 0) << "an image without rows keeps its placeholder";
+    }
+    AfxSetImportRegistry(nullptr);
+    CSnapshot::ClosePool();
 }
