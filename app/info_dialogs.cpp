@@ -5,12 +5,14 @@
 #include "app/orva_app.h"
 #include "app/postscript_info_page.h"
 #include "app/preview_page.h"
+#include "app/snapshot.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/printer_profile.h"
 #include "colormgmt/unit_table.h"
 #include "output/jet_device.h"
 #include "platform/base/device_env.h"
 #include "platform/base/ini_entries.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/win_messages.h"
@@ -45,13 +47,34 @@ CDeviceEnv* Environment() {
     return handle ? handle->GetDevice()->GetEnvironment() : nullptr;
 }
 
+// A stored snapshot as the preview page's picture.
+class CSnapshotPicture : public IPreviewPicture {
+public:
+    explicit CSnapshotPicture(const CString& path) : m_snapshot(path, SNAPSHOT_KIND_SNAPSHOT) {}
+    bool IsEmpty() const { return m_snapshot.IsEmpty(); }
+    CSize GetRawSize() const override { return m_snapshot.GetRawSize(); }
+    void Draw(CDC* dc, const CRect& rect) const override { m_snapshot.Draw(dc, rect, rect, SRCCOPY); }
+
+private:
+    CSnapshot m_snapshot;
+};
+
+// The file's snapshot when the store holds a current one, else none.
+std::unique_ptr<CSnapshotPicture> CurrentSnapshot(const CString& path) {
+    if (path.IsEmpty() || CSnapshot::IsOutOfDate(path, SNAPSHOT_KIND_SNAPSHOT)) return nullptr;
+    auto picture = std::make_unique<CSnapshotPicture>(path);
+    if (picture->IsEmpty()) return nullptr;
+    return picture;
+}
+
 }  // namespace
 
 BOOL CInfoSheets::ShowItemInfo(CItemInfo& info) {
     // The pages outlive the sheet.
     CFileInfoPage file(info.sourceName.c_str());
     file.m_name = info.fileName;
-    CPreviewPage preview(info.sourceSize, info.modelText, nullptr);
+    const std::unique_ptr<CSnapshotPicture> snapshot = CurrentSnapshot(info.sourceName);
+    CPreviewPage preview(info.sourceSize, info.modelText, snapshot.get());
     std::unique_ptr<CPostScriptInfoPage> document;
     CSimplePropertySheet sheet(info.caption);
     sheet.AddPage(&file);
