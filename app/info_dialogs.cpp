@@ -2,20 +2,15 @@
 
 #include "app/file_info_page.h"
 #include "app/image_info_page.h"
-#include "app/orva_app.h"
 #include "app/postscript_info_page.h"
 #include "app/preview_page.h"
+#include "app/print_info_device.h"
 #include "app/snapshot.h"
 #include "colormgmt/app_settings.h"
-#include "colormgmt/printer_profile.h"
 #include "colormgmt/unit_table.h"
-#include "output/jet_device.h"
-#include "platform/base/device_env.h"
-#include "platform/base/ini_entries.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/win_app.h"
-#include "platform/ui/win_messages.h"
 
 #include <memory>
 
@@ -34,17 +29,6 @@ const CUnitTable& Units() {
     if (const CUnitTable* units = GetAppSettings().GetUnitTable()) return *units;
     static const CUnitTable none;
     return none;
-}
-
-CPrintDeviceHandle* Handle() {
-    COrvaApp* app = GetOrvaApp();
-    CPrintDeviceHandle* handle = app ? app->GetDevice().GetHandle() : nullptr;
-    return handle && handle->GetDevice() ? handle : nullptr;
-}
-
-CDeviceEnv* Environment() {
-    CPrintDeviceHandle* handle = Handle();
-    return handle ? handle->GetDevice()->GetEnvironment() : nullptr;
 }
 
 // A stored snapshot as the preview page's picture.
@@ -101,52 +85,10 @@ BOOL CInfoSheets::ShowJobInfo(CJobInfo& info) {
     return TRUE;
 }
 
-CPrintDeviceInfo CAppPrintInfoDevice::GetInfo() {
-    CPrintDeviceInfo info;
-    CPrintDeviceHandle* handle = Handle();
-    if (!handle) return info;
-    info.friendlyName = handle->GetFriendlyName();
-    info.port = handle->GetPort();
-    info.ditherMethod = handle->GetDitherMethod();
-    info.resolution = handle->GetResolution();
-    info.densityFile = handle->GetDensityFile();
-    info.printerProfileFile = handle->GetPrinterProfileFile();
-    if (CDeviceEnv* env = Environment()) info.colorLimit = env->GetInt(PrEnv_ColorLimit);
-    return info;
-}
-
-bool CAppPrintInfoDevice::GetProfileColorLimit(int inkCount, int& limit) {
-    CPrintDeviceHandle* handle = Handle();
-    if (!handle) return false;
-    const CString path = handle->GetPrinterProfileFile();
-    if (path.IsEmpty()) return false;
-    CPrinterProfile profile(inkCount);
-    if (!profile.LoadIccFile(path.c_str())) return false;
-    limit = profile.GetMediaInkLimit();
-    return true;
-}
-
-void CAppPrintInfoDevice::SetColorLimit(int limit) {
-    if (CDeviceEnv* env = Environment()) env->PutInt(PrEnv_ColorLimit, limit);
-}
-
-void CAppPrintInfoDevice::PrintSetup() {
-    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
-}
-
-void CAppPrintInfoDevice::ApplyPrintRecord(CJobPrintRec& record) {
-    if (ApplyFunctionSlot()) ApplyFunctionSlot()(record);
-}
-
-CAppPrintInfoDevice::ApplyFunction& CAppPrintInfoDevice::ApplyFunctionSlot() {
-    static ApplyFunction apply;
-    return apply;
-}
-
 CPrintInfoDialogs::CPrintInfoDialogs(IPrintInfoDevice* device) : m_device(device) {}
 
 BOOL CPrintInfoDialogs::RunPrintInfo(CPrintInfoChoice& choice, CWnd* parent) {
-    static CAppPrintInfoDevice appDevice;
+    CAppPrintInfoDevice appDevice;
     CPrintInfoDlg dlg(m_device ? *m_device : appDevice, parent);
     dlg.m_copies = choice.copies;
     dlg.m_option = choice.jobFlag;

@@ -6,8 +6,6 @@
 #include "app/job_output_dialogs.h"
 #include "app/print_info_dlg.h"
 
-#include <functional>
-
 class CUnitTable;
 
 // The sheets: a file page and a preview page (and a PostScript page when there is a document) for an
@@ -21,26 +19,6 @@ public:
 
 private:
     const CUnitTable* m_units = nullptr;
-};
-
-// The application's output device as the print information dialog sees it.
-class CAppPrintInfoDevice : public IPrintInfoDevice {
-public:
-    using ApplyFunction = std::function<void(CJobPrintRec&)>;
-
-    CPrintDeviceInfo GetInfo() override;
-    bool GetProfileColorLimit(int inkCount, int& limit) override;
-    void SetColorLimit(int limit) override;
-    void PrintSetup() override;
-    bool CanApplyPrintRecord() override { return static_cast<bool>(ApplyFunctionSlot()); }
-    void ApplyPrintRecord(CJobPrintRec& record) override;
-
-    // The application's adoption of a stored print record, registered by the application commands;
-    // without it the dialog cannot adopt stored settings.
-    static void SetApplyPrintRecord(ApplyFunction apply) { ApplyFunctionSlot() = std::move(apply); }
-
-private:
-    static ApplyFunction& ApplyFunctionSlot();
 };
 
 // The print information dialog in the print command's place. The cut dialog is not its part: it

@@ -1,6 +1,7 @@
 #include "app/print_info_dlg.h"
 
 #include "app/image_info_dlg.h"
+#include "app/print_info_device.h"
 #include "engine/job_print_rec.h"
 #include "platform/base/message_service.h"
 #include "platform/ui/common_controls.h"
@@ -12,6 +13,18 @@
 
 CPrintInfoDlg::CPrintInfoDlg(IPrintInfoDevice& device, CWnd* pParentWnd)
     : CDialog(IDD_PRINT_INFO, pParentWnd), m_device(device) {
+    MapButtons();
+}
+
+CPrintInfoDlg::CPrintInfoDlg(CPrintDeviceHandle* facade, CWnd* pParentWnd)
+    : CDialog(IDD_PRINT_INFO, pParentWnd), m_ownDevice(std::make_unique<CAppPrintInfoDevice>(facade)),
+      m_device(*m_ownDevice) {
+    MapButtons();
+}
+
+CPrintInfoDlg::~CPrintInfoDlg() = default;
+
+void CPrintInfoDlg::MapButtons() {
     MapCommand(IDC_PRINT_SETUP, BN_CLICKED, [this] { OnPrintSetup(); });
     MapCommand(IDC_PRINT_SHOW_STORED, BN_CLICKED, [this] { OnShowStored(); });
     MapCommand(IDC_PRINT_ADOPT_STORED, BN_CLICKED, [this] { OnAdoptStored(); });

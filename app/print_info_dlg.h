@@ -8,7 +8,10 @@
 #include "dialogs/static_tip.h"
 #include "platform/ui/dialog.h"
 
+#include <memory>
+
 class CJobPrintRec;
+class CPrintDeviceHandle;
 
 // The output device as the dialog sees it.
 class IPrintInfoDevice {
@@ -32,6 +35,9 @@ public:
 
     // The device is not owned.
     explicit CPrintInfoDlg(IPrintInfoDevice& device, CWnd* pParentWnd = nullptr);
+    // Over an output device facade (not owned), the application's when null.
+    CPrintInfoDlg(CPrintDeviceHandle* facade, CWnd* pParentWnd);
+    ~CPrintInfoDlg() override;
 
     int m_copies = 1;
     int m_option = 0;
@@ -45,6 +51,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    void MapButtons();
     void AskColorLimitQuestion();
     void FillValues();
     void PlaceOverParent();
@@ -52,6 +59,7 @@ private:
     void OnShowStored();
     void OnAdoptStored();
 
+    std::unique_ptr<IPrintInfoDevice> m_ownDevice;
     IPrintInfoDevice& m_device;
     CStaticTip m_tip;
 };
