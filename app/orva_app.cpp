@@ -112,35 +112,14 @@ BOOL COrvaApp::InitInstance() {
     return TRUE;
 }
 
-BOOL COrvaApp::CheckSingleInstance() {
-    m_instance = std::make_unique<CSingleInstance>(m_instanceName.c_str());
-    CString error;
-    switch (m_instance->Acquire(&error)) {
-    case CSingleInstance::First: return TRUE;
-    case CSingleInstance::Raised:
-    case CSingleInstance::Running: break;
-    case CSingleInstance::Failed: AfxMessageBox(error, MB_ICONSTOP); break;
-    }
-    m_instance.reset();
-    return FALSE;
-}
+BOOL COrvaApp::CheckSingleInstance() { return m_program.CheckSingleInstance(); }
 
-BOOL COrvaApp::RegisterWindowClass() {
-    m_classRegistered = TRUE;
-    return TRUE;
-}
+BOOL COrvaApp::RegisterWindowClass() { return m_program.RegisterWindowClass(); }
 
-void COrvaApp::ApplyClassIcon() {
-    // The class's icon is the program's: every window shows it. It lives in the bundles.
-    if (!m_classRegistered) return;
-    if (QIcon* icon = LoadIcon(kMainFrameId)) QApplication::setWindowIcon(*icon);
-}
+// The class's icon is the program's: every window shows it. It lives in the bundles.
+void COrvaApp::ApplyClassIcon() { m_program.ApplyClassIcon(); }
 
-void COrvaApp::UnregisterWindowClass() {
-    if (!m_classRegistered) return;
-    QApplication::setWindowIcon(QIcon());
-    m_classRegistered = FALSE;
-}
+void COrvaApp::UnregisterWindowClass() { m_program.UnregisterWindowClass(); }
 
 BOOL COrvaApp::InitIniFiles() {
     CString error;
@@ -317,7 +296,7 @@ int COrvaApp::ExitInstance() {
     SetJobDocServices(docServices);
     m_importManager.reset();
     UnregisterWindowClass();
-    m_instance.reset();
+    m_program.Release();
     RemoveBundles();
     int code = m_userIniPath.IsEmpty() ? 0 : CWinApp::ExitInstance();
     // A start that did not get through ends the program with an error.

@@ -11,7 +11,7 @@
 #include "app/recent_images.h"
 #include "platform/base/device_env.h"
 #include "platform/base/list.h"
-#include "platform/ui/single_instance.h"
+#include "platform/ui/program_instance.h"
 #include "platform/ui/win_app.h"
 
 #include <atomic>
@@ -31,6 +31,7 @@ class COrvaApp : public CWinApp {
     DECLARE_DYNAMIC(COrvaApp)
 public:
     static constexpr const char* kInstanceName = "QvUi7AppWindow";
+    static constexpr UINT kMainFrameIconId = 11;
     // The fixed text of a missing language or OEM bundle.
     static constexpr const char* kBundleMissingText = "Could not load language library.\nCheck installation!";
 
@@ -106,7 +107,7 @@ public:
     void SetCmdDevice(std::unique_ptr<IAppCmdDevice> device);
 
     // Another name for the single-instance lock (tests run beside a real copy).
-    void SetInstanceName(const char* name) { m_instanceName = name; }
+    void SetInstanceName(const char* name) { m_program.SetWindowName(name); }
 
 private:
     void MapAppCommands();
@@ -132,9 +133,7 @@ private:
     std::atomic<int> m_snapshotThreads{0};
     std::atomic<bool> m_snapshotStop{false};
     std::unique_ptr<CFontIndex> m_fontIndex;
-    CString m_instanceName = kInstanceName;
-    std::unique_ptr<CSingleInstance> m_instance;
-    BOOL m_classRegistered = FALSE;
+    CProgramInstance m_program{kInstanceName, kMainFrameIconId};
     std::unique_ptr<CPrintUSM> m_userSettings;
     std::unique_ptr<CPrintEnv> m_printEnv;
     bool m_snapshotPoolOpen = false;

@@ -1,11 +1,13 @@
 #include "app/program_services.h"
 
 #include "app/app_job_shell.h"
+#include "app/about_dlg.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
 #include "app/crop_cmd.h"
 #include "app/image_locator.h"
 #include "app/import_dlg.h"
+#include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
@@ -66,4 +68,7 @@ void InstallProgramServices() {
     AfxSetJobShell(&shell);
     SetExportTiff(&ExportTiff);
     orva::RegisterImportDialog();
+    InstallInfoSheets();
+    InstallPrintInfoDialog();
+    AfxSetVersionTable(&GetQvUi7VersionTable());
 }

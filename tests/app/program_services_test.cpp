@@ -2,8 +2,11 @@
 #include "app/program_services.h"
 
 #include "app/app_services.h"
+#include "app/about_dlg.h"
 #include "app/child_frame.h"
 #include "app/image_browse.h"
+#include "app/image_info_sheets.h"
+#include "app/info_dialogs.h"
 #include "app/image_locator.h"
 #include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
@@ -24,6 +27,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     IItemChoice* previousChoice = GetItemChoice();
     const CJobDocServices previousDocServices = GetJobDocServices();
     IJobShell* previousShell = AfxGetJobShell();
+    IJobOutputDialogs* previousOutputDialogs = GetJobOutputDialogs();
 
     InstallProgramServices();
     const COrvaAppServices& services = GetOrvaAppServices();
@@ -42,11 +46,17 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     ImageDialogFactory importDialog = SetImageDialogFactory({});
     ASSERT_TRUE(importDialog);
     EXPECT_NE(dynamic_cast<orva::CImportDlg*>(importDialog("a.tif", "All|*||", 0, nullptr).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CInfoSheets*>(GetImageInfoSheets()), nullptr);
+    EXPECT_NE(dynamic_cast<CPrintInfoDialogs*>(GetJobOutputDialogs()), nullptr);
+    EXPECT_EQ(AfxGetVersionTable(), &GetQvUi7VersionTable());
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
     AfxSetJobShell(previousShell);
     SetExportTiff(nullptr);
+    SetImageInfoSheets(nullptr);
+    SetJobOutputDialogs(previousOutputDialogs);
+    AfxSetVersionTable(nullptr);
     SetOrvaAppServices(previous);
 }
 
