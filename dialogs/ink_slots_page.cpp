@@ -7,6 +7,7 @@
 #include "platform/base/res_chain.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/data_exchange.h"
+#include "platform/ui/property_sheet.h"
 #include "resources/qvui7/ink_slots_ids.h"
 
 namespace {

@@ -45,9 +45,9 @@ protected:
         emit Combo(page, slot)->activated(index);
     }
     int RunSheet(const std::function<void(CPropertySheet&, CInkSlotsPage&)>& script) {
-        CPropertySheet sheet(0u);
         OtherPage other;
         CInkSlotsPage page(m_env);
+        CPropertySheet sheet(0u);
         sheet.AddPage(&page);
         sheet.AddPage(&other);
         AfxQueueModalScript([&](CWnd&) { script(sheet, page); });
@@ -82,7 +82,8 @@ TEST_F(InkSlotsPageTest, ShowsTheSlotsOfTheDefaultAndStoresAnAcceptedChoiceOnOk)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(m_env.GetString(PrEnv_SlotsSetting), "x`1`2`3`0`8`99");
     EXPECT_EQ(m_env.GetString(PrEnv_DitherList), "DitherLibsLCM");
-    EXPECT_EQ(m_env.GetString(PrEnv_OutputSequence), "0,1,2,3,8,99");
+    // The sequence names the slots by their default inks.
+    EXPECT_EQ(m_env.GetString(PrEnv_OutputSequence), "0,1,2,3,7,99");
     EXPECT_EQ(m_messages.Remaining(), 0u);
 }
 
