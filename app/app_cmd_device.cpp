@@ -1,6 +1,6 @@
 #include "app/app_cmd_device.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "output/print_device_handle.h"
 #include "platform/base/device_env.h"
 #include "platform/base/ini_entries.h"

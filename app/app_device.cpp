@@ -1,6 +1,6 @@
 #include "app/app_device.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "output/cutter_plugin.h"
 
 void CAppDeviceHandle::ForgetPrinterProfile() {

@@ -1,6 +1,6 @@
 #include "app/image_locator.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/file_query_dlgs.h"
 #include "app/file_relocation_table.h"
 #include "app/image_browse.h"

@@ -1,6 +1,6 @@
 #include "app/job_doc.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/job_doc_services.h"
 #include "app/undo_cmd.h"
 #include "engine/job_layout.h"

@@ -2,7 +2,7 @@
 #include "app/job_doc.h"
 
 #include "app/string_message.h"
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/job_doc_services.h"
 #include "colormgmt/app_settings.h"
 #include "engine/abst_img.h"

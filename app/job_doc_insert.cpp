@@ -2,7 +2,7 @@
 #include "app/job_doc.h"
 
 #include "app/add_items_cmd.h"
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/image_browse.h"
 #include "app/image_info_sheets.h"
 #include "app/job_doc_services.h"

@@ -1,6 +1,6 @@
 #include "app/job_output.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/job_doc.h"
 #include "output/cutter_plugin.h"
 #include "output/jet_device.h"

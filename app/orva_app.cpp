@@ -3,7 +3,7 @@
 #include "app/app_cmd_device.h"
 #include "app/app_services.h"
 #include "app/job_doc.h"
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/job_doc_services.h"
 #include "app/job_size_limits.h"
 #include "app/main_frame.h"

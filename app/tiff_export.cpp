@@ -1,6 +1,6 @@
 #include "app/tiff_export.h"
 
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 #include "app/main_window_lock.h"
 #include "app/orva_app.h"
 #include "app/tiff_export_box.h"

@@ -84,3 +84,8 @@ CString DescRecordToDesc(const char* name) {
     if (GetDescRecord(name, &record)) return record.GetText();
     return CString(name ? name : "");
 }
+
+void DescRecordGetMediaList(std::vector<CString>& names) {
+    names.clear();
+    if (g_settings) names = g_settings->SectionKeys(Sec_MediaRecords);
+}

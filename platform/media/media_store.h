@@ -6,6 +6,8 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
+#include <vector>
+
 class CIniFile;
 
 struct CDescRecord {
@@ -30,6 +32,9 @@ BOOL GetDescRecord(const char* name, CDescRecord* record);
 // Writes the record under its name, replacing one of the same name; FALSE for an unbound store, a
 // name that cannot be a record's, a negative ink limit or a failed write.
 BOOL PutDescRecord(const CDescRecord& record);
+// The names of the stored records (the user's, or the installation's while the user has none); empty
+// for an unbound store.
+void DescRecordGetMediaList(std::vector<CString>& names);
 // The description text of a printer profile made for the medium: the record's text form, or the
 // name alone when no such record is stored.
 CString DescRecordToDesc(const char* name);

@@ -87,6 +87,14 @@ bool CLprChannel::BeginJob(DWORD sizeLow, DWORD sizeHigh) {
     return true;
 }
 
+bool CLprChannel::ProbeQueue() {
+    if (m_fd < 0) return Fail(port_error::kInvalidHandle);
+    if (!m_queue.empty() && !ValidQueue(m_queue)) return Fail(port_error::kInvalidParameter);
+    const bool answered = Command("\x02" + m_queue + "\n");
+    CloseAbortively();
+    return answered;
+}
+
 bool CLprChannel::StartDataFile() {
     if (!Command("\x03" + std::to_string(m_size) + " " + FileName('d') + "\n")) return false;
     m_fileOpen = true;

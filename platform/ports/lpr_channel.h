@@ -13,6 +13,9 @@ public:
     bool BeginJob(DWORD sizeLow, DWORD sizeHigh) override;
     bool Write(const void* buffer, DWORD length, DWORD* written) override;
     bool EndJob(int abort) override;
+    // Asks the open connection's server to receive a job for the queue and drops the connection
+    // again: true when the server acknowledged the queue. An empty queue is asked as it is.
+    bool ProbeQueue();
 
 private:
     bool Command(const std::string& line);

@@ -185,6 +185,12 @@ bool AfxTranslateQtEvent(CWnd* wnd, QWidget* widget, QEvent* e, bool hosted) {
     case QEvent::Move:
         Deliver(wnd, WM_MOVE, 0, MAKELPARAM(widget->x(), widget->y()));
         return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Only the window's own showing and hiding, not that of its parent.
+        if (!e->spontaneous() && widget->isWindow())
+            Deliver(wnd, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
+        return false;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (widget->isWindow()) {

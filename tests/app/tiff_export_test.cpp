@@ -3,7 +3,7 @@
 // check before anything is written, the reported failures and a cancel, neither leaving a half file.
 #include "app/tiff_export.h"
 
-#include "app/error_ids.h"
+#include "dialogs/error_ids.h"
 #include "colormgmt/image_profile.h"
 #include "colormgmt/printer_profile.h"
 #include "colormgmt/rgb_profile.h"

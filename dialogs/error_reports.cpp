@@ -1,6 +1,6 @@
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 
-#include "app/error_ids.h"
+#include "dialogs/error_ids.h"
 #include "output/print_device_handle.h"
 #include "platform/base/paths.h"
 #include "platform/ui/win_app.h"

@@ -2,7 +2,7 @@
 // Each has a ...Box function that only builds the box, so that the tables can be checked without showing.
 #pragma once
 
-#include "app/error_box.h"
+#include "dialogs/error_box.h"
 #include "platform/base/cstring.h"
 
 #include "platform/base/win_types.h"

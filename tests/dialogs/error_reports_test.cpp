@@ -1,4 +1,4 @@
-#include "app/error_reports.h"
+#include "dialogs/error_reports.h"
 
 #include "platform/base/res_chain.h"
 #include "tests/support/program_bundle.h"

@@ -1,6 +1,6 @@
-#include "app/error_box.h"
+#include "dialogs/error_box.h"
 
-#include "app/error_ids.h"
+#include "dialogs/error_ids.h"
 #include "platform/base/res_chain.h"
 #include "platform/base/res_format.h"
 
