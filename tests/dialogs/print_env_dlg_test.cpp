@@ -79,7 +79,7 @@ void RunWhen(std::function<bool()> ready, std::function<void()> action) {
 TEST_F(PrintEnvDlgTest, AnEmptyListOpensNewWithItsHintAndTheNewEnvironmentIsChosen) {
     m_messages.Expect(IDS_ENV_NO_TEMPLATE, IDOK);
     // The new environment's device cannot open here (no driver): that is reported, the sheet stays shut.
-    m_messages.Expect(16402, IDOK);
+    m_messages.ExpectText("could not be loaded", IDOK);
     CPrintEnvDlg dlg(m_usm, nullptr);
     AfxQueueModalScript([&](CWnd& envs) {
         RunWhen([&] { return m_messages.Remaining() == 0; }, [&] {
