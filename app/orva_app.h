@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 
+class CCommandChannel;
 class CCutDevice;
 class CFontIndex;
 class CJobImportMgr;
@@ -39,6 +40,10 @@ public:
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     CDocument* OpenDocumentFile(const char* lpszFileName) override;
+    // An execute string of another program: shows the main window and runs its bracketed commands in
+    // turn until one fails; the last result (TRUE for a string without commands).
+    BOOL OnDDECommand(const char* lpszCommand) override;
+    BOOL IsUserInControl() const { return m_userControl; }
 
     BOOL CheckSingleInstance();
     BOOL RegisterWindowClass();
@@ -112,6 +117,8 @@ private:
     bool m_snapshotPoolOpen = false;
     bool m_started = false;
     int m_shellPrintResult = -2;   // -2: no shell print
+    BOOL m_userControl = FALSE;
+    std::unique_ptr<CCommandChannel> m_commandChannel;
 };
 
 // The application object, when it is a COrvaApp.

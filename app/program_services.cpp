@@ -3,6 +3,9 @@
 #include "app/app_job_shell.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/command_channel.h"
+#include "app/main_frame.h"
+#include "app/orva_app.h"
 #include "app/image_locator.h"
 #include "app/item_choice_binding.h"
 #include "app/job_doc_services.h"
@@ -15,6 +18,8 @@
 #include "postscript/combi_bitim.h"
 #include "postscript/font_index.h"
 #include "resources/qvui7/job_view_menu_ids.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +41,13 @@ void InstallProgramServices() {
     services.enableSplash = [](bool enabled) { CSplashWnd::SetEnabled(enabled); };
     services.showSplash = [](CWnd* owner) { CSplashWnd::ShowOver(owner); };
     services.filterSplashInput = [](MSG* message) { return CSplashWnd::FilterInput(message); };
+    services.startCommandChannel = [](COrvaApp& app) {
+        auto channel = std::make_unique<CCommandChannel>(static_cast<CMainFrame*>(app.m_pMainWnd));
+        CString error;
+        // Without it the program runs on; other programs just cannot reach it.
+        if (!channel->Start(&error)) std::fprintf(stderr, "qvui7: no command channel: %s\n", error.c_str());
+        return channel;
+    };
     services.jobFrameClass = RUNTIME_CLASS(CChildFrame);
     services.jobViewClass = RUNTIME_CLASS(CJobView);
     SetOrvaAppServices(services);
