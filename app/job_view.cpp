@@ -30,6 +30,7 @@ CJobView::CJobView() : m_scaler(std::make_unique<CViewScaler>(this)), m_tracker(
     m_bCenter = TRUE;
     OnMessage(WM_SHELL_NOTIFY, &CJobView::OnShellNotify);
     MapEditCommands();
+    MapPrintCommands();
 }
 
 CJobView::~CJobView() = default;

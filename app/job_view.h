@@ -14,6 +14,7 @@
 
 class CJobDoc;
 class CPlacedImg;
+class IJobOutput;
 class CSelection;
 class CUndoCmd;
 
@@ -37,6 +38,10 @@ public:
         std::function<BOOL(const CJobDoc& document)> canExecute;
     };
     static void RegisterEditCommand(UINT id, CEditCommand command);
+    // The output device of the print and cut commands; without a factory the application's device.
+    // Null: no device to print on.
+    using JobOutputFactory = std::function<std::unique_ptr<IJobOutput>()>;
+    static void SetJobOutputFactory(JobOutputFactory factory);
 
     CJobView();
     ~CJobView() override;
@@ -66,6 +71,9 @@ public:
     void OnZoomIn();
     void OnZoomOut();
     void OnUpdateStatusPane(CCmdUI* pCmdUI);
+    // The print and cut commands (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, 32810), run by CJobPrintCmds.
+    void OnFilePrint(BOOL withDialog);
+    void OnCut();
 
     // Number of zoom-out steps that make a document of docWidth device pixels fit a client of
     // clientWidth: 0 when either is 0 or less, at most kMaxInitialZoomSteps.
@@ -86,6 +94,7 @@ public:
 private:
     LRESULT OnShellNotify(WPARAM code, LPARAM);
     void MapEditCommands();
+    void MapPrintCommands();
     static const ScaleCmdFactory& ScaleFactory();
     void SetTrackerFromDocument();
     void SetStatus(UINT id);

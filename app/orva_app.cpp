@@ -1,5 +1,6 @@
 #include "app/orva_app.h"
 
+#include "app/app_cmd_device.h"
 #include "app/app_services.h"
 #include "app/command_channel.h"
 #include "app/dde_command.h"
@@ -48,12 +49,13 @@ COrvaApp* GetOrvaApp() { return dynamic_cast<COrvaApp*>(AfxGetApp()); }
 
 COrvaApp::COrvaApp() : COrvaApp(std::make_unique<CAppDeviceHandle>()) {}
 
-COrvaApp::COrvaApp(std::unique_ptr<IAppDevice> device) : m_device(std::move(device)) {}
+COrvaApp::COrvaApp(std::unique_ptr<IAppDevice> device) : m_device(std::move(device)) { MapAppCommands(); }
 
 COrvaApp::~COrvaApp() {
     if (!m_helpFilePath.IsEmpty()) m_pszHelpFilePath = nullptr;
     if (!m_userIniPath.IsEmpty()) m_pszProfileName = nullptr;
     m_recentImages.Clear();
+    m_cmdDevice.reset();
     // The device reads its environment, which reads the user settings.
     m_device.reset();
     m_printEnv.reset();

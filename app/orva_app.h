@@ -17,9 +17,13 @@
 #include <atomic>
 #include <memory>
 
+class CCmdUI;
 class CCommandChannel;
 class CCutDevice;
 class CFontIndex;
+class CJobPrintRec;
+class IAppCmdDevice;
+struct CColorBookValues;
 class CJobImportMgr;
 class CResFile;
 class IAlbumClient;
@@ -84,10 +88,34 @@ public:
     // 1 printed, -1 aborted, 0 failed; the program's exit code is 0 only for 1.
     int PrintShellJob(const char* path);
 
+    // The application's commands (orva_app_cmds.cpp); a command whose dialog is not registered is
+    // disabled.
+    void OnFileOpen();
+    void OnUpdateRecentImages(CCmdUI* pCmdUI);
+    void OnFilePrintSetup();
+    void OnColorGrids();
+    void OnDensity();
+    void OnProfileSettings();
+    void OnOptions();
+    void OnStartAlbum();
+    void OnStartProfiler();
+    void OnAppAbout();
+    void OnColorBook();
+    void BuildColorBookJob(const CColorBookValues& values);
+    // The print settings stored with a job become the device's; FALSE when the record is another
+    // printer's (nothing changed) or there is no device.
+    BOOL ApplyPrintRecord(const CJobPrintRec& record);
+    // What the commands change on the device; null without a device.
+    IAppCmdDevice* GetCmdDevice();
+    // Tests: a device of their own for the commands.
+    void SetCmdDevice(std::unique_ptr<IAppCmdDevice> device);
+
     // Another name for the single-instance lock (tests run beside a real copy).
     void SetInstanceName(const char* name) { m_instanceName = name; }
 
 private:
+    void MapAppCommands();
+    void MapAppUpdates();
     // A bundle named by a setting, always taken from the program's bundle folder.
     bool AddBundle(const CString& name, std::shared_ptr<const CResFile>& out);
     void RemoveBundles();
@@ -117,6 +145,7 @@ private:
     bool m_snapshotPoolOpen = false;
     bool m_started = false;
     int m_shellPrintResult = -2;   // -2: no shell print
+    std::unique_ptr<IAppCmdDevice> m_cmdDevice;
     BOOL m_userControl = FALSE;
     std::unique_ptr<CCommandChannel> m_commandChannel;
 };

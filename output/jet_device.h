@@ -116,6 +116,7 @@ public:
     void SetCutMode(int mode);
     int GetCutMode() const { return m_cutMode; }
     CCutDevice* GetCutDevice() const { return m_cutDevice.get(); }
+    CCutEnv* GetCutEnvironment() const { return m_cutEnvironment.get(); }
 
     // A new converter for rows of up to width pixels, owned by the caller.
     std::unique_ptr<CInkConverter> CreateConverter(int width);
