@@ -24,6 +24,7 @@
 #include "engine/placed_img.h"
 #include "engine/sheet.h"
 #include "platform/image/imp_lib_mgr.h"
+#include "tests/e2e/sample_config.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -133,6 +134,7 @@ protected:
         ::chmod(m_runtime.path().c_str(), 0700);
         m_job = m_dir.file("sample.job");
         ASSERT_TRUE(LengthenSheets(m_job));
+        ASSERT_TRUE(AddMonitorProfile(m_dir.file("config")));
         m_original = ReadPlacements(m_job);
         ASSERT_FALSE(m_original.empty());
         ASSERT_FALSE(m_x.display().empty()) << "the virtual X server did not start";
