@@ -145,6 +145,11 @@ TEST_F(DdeCommandTest, AFailingCommandStopsTheRestOfTheString) {
     const std::vector<CJobDoc*> jobs = Jobs();
     EXPECT_EQ(std::count_if(jobs.begin(), jobs.end(), [](CJobDoc* j) { return j->GetTitle() == "Poster"; }), 1);
     EXPECT_TRUE(Run(""));
+    // No length limit of its own: a title of 600 characters arrives whole.
+    const std::string title(600, 'T');
+    EXPECT_TRUE(Run("[new(\"" + title + "\")]"));
+    ASSERT_NE(ActiveJob(), nullptr);
+    EXPECT_EQ(ActiveJob()->GetTitle().str(), title);
 }
 
 TEST_F(DdeCommandTest, AnImportTurnsOnRequestAndKeepsAnOperatorsChangesMarked) {
