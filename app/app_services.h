@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class CCommandChannel;
 class COrvaApp;
 class CWnd;
 struct CRuntimeClass;
@@ -42,7 +43,8 @@ struct COrvaAppServices {
     // The print-environments dialog with current preselected; FALSE on cancel, else name is the choice.
     std::function<BOOL(const CString& current, CString& name)> choosePrintEnv;
     std::function<void(COrvaApp& app)> registerCommands;
-    std::function<void(COrvaApp& app)> startCommandChannel;
+    // The channel other programs send commands through; it serves until the program exits.
+    std::function<std::unique_ptr<CCommandChannel>(COrvaApp& app)> startCommandChannel;
     // The job window: without a view class no job template is registered. The frame defaults to the
     // plain MDI child frame.
     const CRuntimeClass* jobFrameClass = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 
+#include <QLayout>
 #include <QMdiArea>
 
 #include <vector>
@@ -46,7 +47,16 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     QMdiArea* area = main ? main->GetMdiArea() : nullptr;
     if (cs.x == CW_USEDEFAULT && cs.y == CW_USEDEFAULT && cs.cx == CW_USEDEFAULT && cs.cy == CW_USEDEFAULT &&
         area && main == AfxGetMainWnd()) {
-        const QRect viewport = area->viewport()->rect();
+        // A job opened from the command line comes before the main window is shown: lay the hidden
+        // window out first, so the cascade sees the real workspace.
+        QWidget* window = main->GetSafeHwnd();
+        const bool hidden = window && !window->isVisible() && window->layout();
+        if (hidden) {
+            window->layout()->setGeometry(window->rect());
+            main->RecalcLayout();
+        }
+        // The viewport of a hidden area is sized only once it shows.
+        const QRect viewport = hidden ? QRect(QPoint(), area->contentsRect().size()) : area->viewport()->rect();
         const CRect client(0, 0, viewport.width(), viewport.height());
         const CRect rect = CascadeRect(client, CSize(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)),
                                        CSize(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)),

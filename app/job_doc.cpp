@@ -31,7 +31,7 @@ CJobDoc::CJobDoc() : CCommandDoc(kUndoLevels) {
     MapUpdateCommandUI(ID_EDIT_REDO, [this](CCmdUI* ui) { OnUpdateEditRedo(ui); });
     MapUpdateCommandUI(ID_FILE_SAVE, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapUpdateCommandUI(ID_FILE_SAVE_AS, [](CCmdUI* ui) { ui->Enable(TRUE); });
-    MapCommand(ID_JOB_CHECK_SHEET_SIZE, CN_COMMAND, [this] { CheckSheetSize(TRUE, FALSE); });
+    MapCommand(ID_JOB_CHECK_SHEET_SIZE, CN_COMMAND, [] { CheckLoadedSheetSizes(); });
     MapInsertCommands();
     NewLayout();
 }

@@ -106,6 +106,8 @@ public:
     // (lowered to the device's media with queryDevice). FALSE when the job is not to be printed or
     // was replaced by an adapted copy.
     BOOL CheckSheetSize(BOOL afterLoad, BOOL queryDevice);
+    // The after-load checks of every job loaded since the last one ran, each in its own window.
+    static void CheckLoadedSheetSizes();
     // This document becomes other's job laid out anew for the default sheet size (or the one given).
     void CopyLayoutFrom(CJobDoc& other);
     void CopyLayoutFrom(CJobDoc& other, CSize sheet);
@@ -137,6 +139,7 @@ public:
     void ShowJobInfo();
 
 private:
+    BOOL m_sheetSizeCheckPending = FALSE;
     void NewLayout();
     void MapInsertCommands();
     void OnInsertImage();

@@ -138,9 +138,12 @@ BOOL CJobDoc::OnOpenDocument(const char* lpszPathName) {
             tags.Close();
         }
         if (!error) error = tags.Error();
-        // The sheet-size check runs once the document is in place.
-        if (!error)
+        // The sheet-size check runs once the document is in place, on this document whichever
+        // window is active by then.
+        if (!error) {
+            m_sheetSizeCheckPending = TRUE;
             if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_JOB_CHECK_SHEET_SIZE);
+        }
     }
     ShowIdleStatus();
     if (error) {

@@ -14,6 +14,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/mdi_child_wnd.h"
 #include "platform/ui/mdi_frame_wnd.h"
+#include "platform/ui/view.h"
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/job_doc_ids.h"
 
@@ -91,6 +92,23 @@ BOOL CJobDoc::CheckSheetSize(BOOL afterLoad, BOOL queryDevice) {
         if (Ask(IDS_ASK_SHEET_SIZE) && m_layout->SetSheetSize(limit)) UpdateAllViews(nullptr, HINT_LAYOUT);
     }
     return TRUE;
+}
+
+void CJobDoc::CheckLoadedSheetSizes() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (CDocument* doc : OpenDocuments(*app)) {
+        auto* job = dynamic_cast<CJobDoc*>(doc);
+        if (!job || !job->m_sheetSizeCheckPending) continue;
+        job->m_sheetSizeCheckPending = FALSE;
+        // The check may replace the active window's job by an adapted copy: its own window first.
+        POSITION pos = job->GetFirstViewPosition();
+        CView* view = pos ? job->GetNextView(pos) : nullptr;
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        if (view && main && view->GetParentFrame()) main->MDIActivate(view->GetParentFrame());
+        // Jobs it closes go later (by a posted command), so the others stay valid.
+        job->CheckSheetSize(TRUE, FALSE);
+    }
 }
 
 BOOL CJobDoc::AdaptInCopy(BOOL afterLoad, CSize sheet) {

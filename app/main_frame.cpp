@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/app_services.h"
+#include "app/orva_app.h"
 #include "app/window_placement.h"
 #include "dialogs/shell_notify.h"
 #include "platform/base/ini_entries.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/win_app.h"
 #include "resources/qvui7/main_frame_ids.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <iterator>
 #include <QColor>
@@ -138,6 +140,16 @@ void CMainFrame::OnClose() {
     StorePlacement();
     SaveBarState(IniQvDockState);
     CMDIFrameWnd::OnClose();
+}
+
+bool CMainFrame::IsCommandBusy() const {
+    return !IsWindowEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+BOOL CMainFrame::OnDDEExecute(const char* text) {
+    if (IsCommandBusy()) return FALSE;
+    COrvaApp* app = GetOrvaApp();
+    return app ? app->OnDDECommand(text) : FALSE;
 }
 
 void CMainFrame::OnInitMenu(CMenu* pMenu) {

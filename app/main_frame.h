@@ -23,6 +23,13 @@ public:
     CToolBar& GetToolBar() { return m_toolBar; }
     CStatusBar& GetStatusBar() { return m_statusBar; }
 
+    // Whether a request of another program is answered busy: the operator cannot act either (the
+    // window is disabled, or a modal dialog, message box or progress box is up).
+    bool IsCommandBusy() const;
+    // Runs an execute string of another program, after its answer went out; FALSE when busy, else the
+    // result of the commands.
+    BOOL OnDDEExecute(const char* text);
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

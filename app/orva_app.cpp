@@ -2,6 +2,8 @@
 
 #include "app/app_cmd_device.h"
 #include "app/app_services.h"
+#include "app/command_channel.h"
+#include "app/dde_command.h"
 #include "app/job_doc.h"
 #include "dialogs/error_reports.h"
 #include "app/job_doc_services.h"
@@ -30,7 +32,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(COrvaApp, CWinApp)
 
@@ -88,7 +92,7 @@ BOOL COrvaApp::InitInstance() {
     if (!CreateMainFrame()) return FALSE;
     if (services.registerCommands) services.registerCommands(*this);
     EnableShellOpen();
-    if (services.startCommandChannel) services.startCommandChannel(*this);
+    if (services.startCommandChannel) m_commandChannel = services.startCommandChannel(*this);
 
     CCommandLineInfo shell;
     ParseCommandLine(shell);
@@ -263,6 +267,53 @@ CDocument* COrvaApp::OpenDocumentFile(const char* lpszFileName) {
     return CWinApp::OpenDocumentFile(lpszFileName);
 }
 
+namespace {
+
+// The pieces between the brackets of an execute string, without blanks at their ends; blank pieces
+// are dropped.
+std::vector<CString> CommandPieces(const char* text) {
+    std::vector<CString> pieces;
+    std::string piece;
+    auto flush = [&] {
+        CString trimmed(piece.c_str());
+        trimmed.TrimLeft();
+        trimmed.TrimRight();
+        if (!trimmed.IsEmpty()) pieces.push_back(trimmed);
+        piece.clear();
+    };
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '[' || *p == ']') flush();
+        else piece += *p;
+    }
+    flush();
+    return pieces;
+}
+
+}  // namespace
+
+BOOL COrvaApp::OnDDECommand(const char* lpszCommand) {
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (frame) {
+        // A start for other programs kept the window hidden until now.
+        if (m_nCmdShow == SW_HIDE) m_nCmdShow = m_nSavedCmdShow;
+        int show = m_nCmdShow;
+        if (show == -1 || show == SW_SHOWNORMAL) show = frame->IsIconic() ? SW_RESTORE : SW_SHOW;
+        frame->ShowWindow(show);
+        if (show != SW_MINIMIZE && show != SW_HIDE) frame->SetForegroundWindow();
+    }
+    BOOL result = TRUE;
+    CDdeCommandContext context;
+    for (const CString& piece : CommandPieces(lpszCommand)) {
+        const CString text = "[" + piece + "]";
+        CDdeCommand command;
+        result = command.Parse(text.c_str()) ? command.Execute(this, frame, &context) : CWinApp::OnDDECommand(text.c_str());
+        if (!result) break;
+    }
+    m_userControl = TRUE;
+    m_nCmdShow = -1;
+    return result;
+}
+
 void COrvaApp::GetOpenDocuments(CList<CDocument*>& documents) const {
     POSITION pos = GetFirstDocTemplatePosition();
     while (pos) {
@@ -278,6 +329,8 @@ CCutDevice* COrvaApp::GetCutDevice() const {
 }
 
 int COrvaApp::ExitInstance() {
+    // No more requests from other programs.
+    m_commandChannel.reset();
     m_snapshotStop = true;
     while (m_snapshotThreads.load() > 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

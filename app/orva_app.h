@@ -18,6 +18,7 @@
 #include <memory>
 
 class CCmdUI;
+class CCommandChannel;
 class CCutDevice;
 class CFontIndex;
 class CJobPrintRec;
@@ -44,6 +45,10 @@ public:
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     CDocument* OpenDocumentFile(const char* lpszFileName) override;
+    // An execute string of another program: shows the main window and runs its bracketed commands in
+    // turn until one fails; the last result (TRUE for a string without commands).
+    BOOL OnDDECommand(const char* lpszCommand) override;
+    BOOL IsUserInControl() const { return m_userControl; }
 
     BOOL CheckSingleInstance();
     BOOL RegisterWindowClass();
@@ -140,6 +145,8 @@ private:
     bool m_started = false;
     int m_shellPrintResult = -2;   // -2: no shell print
     std::unique_ptr<IAppCmdDevice> m_cmdDevice;
+    BOOL m_userControl = FALSE;
+    std::unique_ptr<CCommandChannel> m_commandChannel;
 };
 
 // The application object, when it is a COrvaApp.

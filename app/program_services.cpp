@@ -5,10 +5,15 @@
 #include "app/app_services.h"
 #include "app/child_frame.h"
 #include "app/crop_cmd.h"
+#include "app/command_channel.h"
+#include "app/main_frame.h"
+#include "app/orva_app.h"
 #include "app/image_locator.h"
 #include "app/import_dlg.h"
 #include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
+#include "app/item_draw.h"
+#include "app/print_info_device.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
@@ -16,11 +21,16 @@
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
+#include "dialogs/print_env_dlg.h"
+#include "dialogs/settings_dialogs.h"
+#include "dialogs/tool_wnd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
 #include "postscript/font_index.h"
 #include "resources/qvui7/job_view_menu_ids.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -35,6 +45,21 @@ std::vector<CString> MissingFonts(const std::vector<CString>& fonts) {
     return result;
 }
 
+// The print environments dialog on the program's settings and device.
+BOOL ChoosePrintEnv(const CString& current, CString& name) {
+    COrvaApp* app = GetOrvaApp();
+    if (!app || !app->GetUserSettings()) return FALSE;
+    CPrintEnvDlg dlg(*app->GetUserSettings(), app->GetDevice().GetHandle(), app->m_pMainWnd);
+    dlg.m_chosen = current;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    name = dlg.m_chosen;
+    return TRUE;
+}
+
+void DrawToolItem(CPlacedImg* item, CDC* dc, const CRect& rect, int flags, DWORD rop) {
+    DrawItemImage(item, dc, rect, flags, nullptr, rop);
+}
+
 }  // namespace
 
 void InstallProgramServices() {
@@ -42,6 +67,14 @@ void InstallProgramServices() {
     services.enableSplash = [](bool enabled) { CSplashWnd::SetEnabled(enabled); };
     services.showSplash = [](CWnd* owner) { CSplashWnd::ShowOver(owner); };
     services.filterSplashInput = [](MSG* message) { return CSplashWnd::FilterInput(message); };
+    services.startCommandChannel = [](COrvaApp& app) {
+        auto channel = std::make_unique<CCommandChannel>(static_cast<CMainFrame*>(app.m_pMainWnd));
+        CString error;
+        // Without it the program runs on; other programs just cannot reach it.
+        if (!channel->Start(&error)) std::fprintf(stderr, "qvui7: no command channel: %s\n", error.c_str());
+        return channel;
+    };
+    services.choosePrintEnv = &ChoosePrintEnv;
     services.jobFrameClass = RUNTIME_CLASS(CChildFrame);
     services.jobViewClass = RUNTIME_CLASS(CJobView);
     SetOrvaAppServices(services);
@@ -71,4 +104,14 @@ void InstallProgramServices() {
     InstallInfoSheets();
     InstallPrintInfoDialog();
     AfxSetVersionTable(&GetQvUi7VersionTable());
+    CSettingsDialogs dialogs = GetSettingsDialogs();
+    dialogs.runAbout = [](CWnd* parent) {
+        CAboutDlg about(parent);
+        about.DoModal();
+    };
+    SetSettingsDialogs(dialogs);
+    CAppPrintInfoDevice::SetApplyPrintRecord([](CJobPrintRec& record) {
+        if (COrvaApp* app = GetOrvaApp()) app->ApplyPrintRecord(record);
+    });
+    SetToolItemDrawer(&DrawToolItem);
 }

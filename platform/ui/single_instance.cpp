@@ -1,11 +1,10 @@
 #include "platform/ui/single_instance.h"
 
-#include "platform/base/config_folder.h"
+#include "platform/base/runtime_folder.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -92,36 +91,7 @@ CSingleInstance::CSingleInstance(const char* name) : m_name(name) {}
 
 CSingleInstance::~CSingleInstance() { Release(); }
 
-CString CSingleInstance::RuntimeFolder(CString* error) {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
-        struct stat st;
-        if (::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) base = std::string(xdg) + "/calderine";
-    }
-    if (base.empty()) {
-        CString config = GetConfigFolder();
-        if (config.IsEmpty() || !QDir().mkpath(QString::fromUtf8(config.c_str()))) {
-            if (error) *error = "no configuration folder for the instance lock";
-            return CString();
-        }
-        base = config.str() + "/run";
-    }
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = Errno("cannot make", base);
-        return CString();
-    }
-    // The folder must be this user's alone: a link or someone else's folder is refused.
-    struct stat st;
-    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        if (error) *error = FormatString("%s is not a folder of this user", base.c_str());
-        return CString();
-    }
-    if ((st.st_mode & 077) && ::chmod(base.c_str(), 0700) != 0) {
-        if (error) *error = Errno("cannot make private", base);
-        return CString();
-    }
-    return CString(base);
-}
+CString CSingleInstance::RuntimeFolder(CString* error) { return GetRuntimeFolder(error); }
 
 CString CSingleInstance::LockPath() const { return RuntimeFolder() + "/" + m_name + ".lock"; }
 CString CSingleInstance::SocketPath() const { return RuntimeFolder() + "/" + m_name + ".sock"; }

@@ -38,8 +38,7 @@ public:
     // How long a later copy waits for the first to start listening and to answer (milliseconds).
     void SetTimeout(int ms) { m_timeoutMs = ms; }
 
-    // The private folder the lock and the socket are kept in; empty (with a reason) when there is
-    // none that is safe to use.
+    // The private folder the lock and the socket are kept in (GetRuntimeFolder).
     static CString RuntimeFolder(CString* error = nullptr);
     CString LockPath() const;
     CString SocketPath() const;

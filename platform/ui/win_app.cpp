@@ -441,6 +441,36 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     }
 }
 
+namespace {
+
+// The file of "[verb("file")]", when text is that command.
+bool ShellCommandFile(const std::string& text, const std::string& verb, std::string& file) {
+    const std::string head = "[" + verb + "(\"";
+    const std::string tail = "\")]";
+    if (text.size() < head.size() + tail.size() + 1 || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    file = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return file.find('"') == std::string::npos;
+}
+
+}  // namespace
+
+BOOL CWinApp::OnDDECommand(const char* lpszCommand) {
+    CString command(lpszCommand ? lpszCommand : "");
+    command.TrimLeft();
+    command.TrimRight();
+    std::string file;
+    if (ShellCommandFile(command.str(), "open", file)) return OpenDocumentFile(file.c_str()) != nullptr;
+    if (!ShellCommandFile(command.str(), "print", file)) return FALSE;
+    const int openBefore = GetOpenDocumentCount();
+    CDocument* doc = OpenDocumentFile(file.c_str());
+    if (!doc) return FALSE;
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    if (GetOpenDocumentCount() > openBefore) doc->OnCloseDocument();
+    return TRUE;
+}
+
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     if (nMaxMRU == 0) return;
     m_recentFiles = std::make_unique<CRecentFileList>(0, "Recent File List", "File%d", int(nMaxMRU));

@@ -57,6 +57,9 @@ public:
     // Documents may be opened by other programs through the command channel.
     void EnableShellOpen() { m_bShellOpen = TRUE; }
     BOOL IsShellOpenEnabled() const { return m_bShellOpen; }
+    // The shell's own commands from another program: [open("file")] opens the file, [print("file")]
+    // prints it directly (a document opened for it is closed again); FALSE for any other text.
+    virtual BOOL OnDDECommand(const char* lpszCommand);
 
     // The standard recent-file list (section "Recent File List", entries "File1" ...).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);

@@ -10,6 +10,9 @@
 #include "app/image_locator.h"
 #include "app/import_dlg.h"
 #include "app/item_choice_binding.h"
+#include "app/print_info_device.h"
+#include "dialogs/settings_dialogs.h"
+#include "dialogs/tool_wnd.h"
 #include "app/job_doc_services.h"
 #include "app/job_shell.h"
 #include "app/job_view.h"
@@ -28,6 +31,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     const CJobDocServices previousDocServices = GetJobDocServices();
     IJobShell* previousShell = AfxGetJobShell();
     IJobOutputDialogs* previousOutputDialogs = GetJobOutputDialogs();
+    const CSettingsDialogs previousDialogs = GetSettingsDialogs();
 
     InstallProgramServices();
     const COrvaAppServices& services = GetOrvaAppServices();
@@ -49,6 +53,9 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_NE(dynamic_cast<CInfoSheets*>(GetImageInfoSheets()), nullptr);
     EXPECT_NE(dynamic_cast<CPrintInfoDialogs*>(GetJobOutputDialogs()), nullptr);
     EXPECT_EQ(AfxGetVersionTable(), &GetQvUi7VersionTable());
+    EXPECT_TRUE(services.choosePrintEnv && services.startCommandChannel);
+    EXPECT_TRUE(GetSettingsDialogs().runAbout);
+    EXPECT_TRUE(CAppPrintInfoDevice().CanApplyPrintRecord());
 
     SetItemChoice(previousChoice);
     SetJobDocServices(previousDocServices);
@@ -57,6 +64,9 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     SetImageInfoSheets(nullptr);
     SetJobOutputDialogs(previousOutputDialogs);
     AfxSetVersionTable(nullptr);
+    SetSettingsDialogs(previousDialogs);
+    CAppPrintInfoDevice::SetApplyPrintRecord({});
+    SetToolItemDrawer(nullptr);
     SetOrvaAppServices(previous);
 }
 
