@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -82,14 +83,21 @@ struct Box {
     int cy() const { return (top + bottom) / 2; }
 };
 
-// The placeholders of the images on screen: the light grey diagonal hatching (solid grey of rulers and
-// bars has no white beside it and does not count). Rows with hatching that follow each other make a band;
-// columns with hatching inside a band make a box. Topmost first.
+// The images on screen: their pictures (the sample's gradient keeps its blue near 96, its red and
+// green below 210) or their placeholders, the light grey diagonal hatching (solid grey of rulers and
+// bars has no white beside it and does not count). Rows with image pixels that follow each other make
+// a band; columns with image pixels inside a band make a box. Topmost first.
 std::vector<Box> FindHatchedImages(const QImage& shot) {
     constexpr QRgb kHatch = 0xC0C0C0, kWhite = 0xFFFFFF;
     constexpr int kGap = 3;   // rows or columns without hatching that part two images
     auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };
+    auto picture = [&](int x, int y) {
+        const QRgb c = at(x, y);
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        return std::abs(b - 96) <= 12 && r <= 210 && g <= 210 && !(r == g && g == b);
+    };
     auto hatched = [&](int x, int y) {
+        if (picture(x, y)) return true;
         return at(x, y) == kHatch && at(x - 1, y) == kWhite && at(x + 1, y) == kWhite &&
                (at(x + 1, y - 1) == kHatch || at(x - 1, y - 1) == kHatch);
     };
