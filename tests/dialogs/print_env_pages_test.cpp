@@ -146,9 +146,10 @@ TEST_F(PrintEnvPagesTest, APathOnlyDriverShowsThePathInThePortsPlaceAndStoresThe
         EXPECT_EQ(page.GetDlgItemWidget(IDC_PATH_GROUP)->y(), page.GetDlgItemWidget(IDC_PORT_GROUP)->y());
         EXPECT_TRUE(page.GetDlgItemWidget(IDC_PATH)->property("readOnly").toBool());
         Click(page, IDC_PATH_BROWSE);
-        sheet.PressButton(PSBTN_CANCEL);
+        // No port is demanded while the port list is hidden.
+        sheet.PressButton(PSBTN_OK);
     });
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(m_env->GetString(PrEnv_Path), CString(m_dir.path().c_str()));
 }
 
