@@ -175,6 +175,26 @@ TEST_F(PrintEnvDlgTest, EditingTheProgramsEnvironmentUsesItsDeviceAndTheChoiceFo
     device.Close();
 }
 
+TEST_F(PrintEnvDlgTest, AFailedAddIsReportedAndChoosesNothing) {
+    AddEnv("A");
+    // The template is removed behind the dialog's back, so the store cannot copy it.
+    CPrintEnvDlg dlg(m_usm, nullptr);
+    dlg.m_chosen = "A";
+    m_messages.Expect(IDS_ENV_ADD_FAILED, IDOK);
+    AfxQueueModalScript([&](CWnd& w) {
+        AfxQueueModalScript([&](CWnd& add) {
+            add.SetDlgItemText(IDC_NEW_ENV_NAME, "B");
+            m_usm.DelPrintEnv("A");
+            Click(add, IDOK);
+        });
+        Click(w, IDC_ENVS_NEW);
+        Click(w, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(m_messages.Remaining(), 0u);
+}
+
 TEST_F(PrintEnvDlgTest, OkWantsAChoice) {
     AddEnv("A");
     CPrintEnvDlg dlg(m_usm, nullptr);

@@ -100,8 +100,10 @@ TEST_F(PrintEnvSheetTest, OpensOnTheQualityPageAndOnlyShownPagesWrite) {
 
 TEST_F(PrintEnvSheetTest, RefusedValuesKeepThePageAndWriteNothing) {
     std::ofstream(GetAppSettings().GetDensityFolder().str() + "/broken.dns") << "not a density file";
+    std::ofstream(GetAppSettings().GetPrinterFolder().str() + "/broken.icm") << "not a profile";
     m_messages.ExpectText("100", IDOK);                       // the ink limit's range
     m_messages.ExpectText("broken.dns", IDOK);                // the density file's error
+    m_messages.ExpectText("broken.icm", IDOK);                // the profile's error
     const int result = Run([&](CPropertySheet& sheet) {
         CWnd& page = *sheet.GetActivePage();
         page.SetDlgItemText(IDC_QUALITY_LIMIT, "500");
@@ -113,11 +115,25 @@ TEST_F(PrintEnvSheetTest, RefusedValuesKeepThePageAndWriteNothing) {
         density->setCurrentIndex(1);
         sheet.PressButton(PSBTN_OK);
         EXPECT_TRUE(sheet.IsWindowVisible());
+        density->setCurrentIndex(0);
+        QComboBox* profile = Combo(page, IDC_QUALITY_PROFILE);
+        profile->setCurrentIndex(profile->findText("broken.icm"));
+        sheet.PressButton(PSBTN_OK);
+        EXPECT_TRUE(sheet.IsWindowVisible());
         sheet.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_env->GetString(PrEnv_ColorLimit), "300") << "the default, never written";
     EXPECT_EQ(m_messages.Remaining(), 0u);
+}
+
+TEST_F(PrintEnvSheetTest, AnEmptyDitherListKeepsTheStoredMethod) {
+    m_env->PutString(PrEnv_DitherList, "NoSuchSection");
+    Run([&](CPropertySheet& sheet) {
+        EXPECT_EQ(Combo(*sheet.GetActivePage(), IDC_QUALITY_DITHER)->count(), 0);
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(m_env->GetString(PrEnv_DitherMethod), "Ordered");
 }
 
 TEST_F(PrintEnvSheetTest, InksChosenOnTheSlotsPageChangeTheOfferedDitherMethods) {
