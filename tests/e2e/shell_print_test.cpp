@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -73,6 +76,25 @@ TEST_F(ShellPrintTest, PrintsTheSampleJobFromTheCommandLineAndExits) {
     }
     // The print is logged after the tool's own.
     EXPECT_GT(Log().size(), before.size());
+}
+
+// A printer driver that cannot be loaded would ask for another print environment; without a window
+// the program asks nothing and ends with an error.
+TEST_F(ShellPrintTest, APrinterThatCannotLoadEndsWithAnErrorWithoutAsking) {
+    bool changed = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.file("config"))) {
+        if (!entry.is_regular_file()) continue;
+        std::string text = ReadWholeFile(entry.path().string());
+        const size_t at = text.find("DriverLib=JetTiff.dll");
+        if (at == std::string::npos) continue;
+        text.replace(at, std::strlen("DriverLib=JetTiff.dll"), "DriverLib=NoSuchDriver.dll");
+        std::ofstream(entry.path()) << text;
+        changed = true;
+    }
+    ASSERT_TRUE(changed) << "no settings file names the stand-in driver";
+    const int code = RunProgram({CALDERINE_QVUI7, "-p", m_dir.file("sample.job")}, m_env);
+    EXPECT_NE(code, -1) << "the program waited for an answer";
+    EXPECT_NE(code, 0);
 }
 
 TEST_F(ShellPrintTest, AMissingJobEndsWithAnError) {
