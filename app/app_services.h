@@ -23,23 +23,12 @@ public:
     virtual int Start() = 0;
 };
 
-// The store of image snapshots.
-class ISnapshotPool {
-public:
-    virtual ~ISnapshotPool() = default;
-    virtual bool CheckVersion() = 0;
-    virtual void OpenPool() = 0;
-    virtual void LimitPool(int size) = 0;
-    virtual void ClosePool() = 0;
-};
-
 struct COrvaAppServices {
     std::function<void(bool enabled)> enableSplash;
     std::function<void(CWnd* owner)> showSplash;
     // TRUE when the splash consumed the message.
     std::function<BOOL(MSG* message)> filterSplashInput;
     std::function<std::unique_ptr<IAlbumClient>()> createAlbumClient;
-    ISnapshotPool* snapshotPool = nullptr;   // not owned
     // The print-environments dialog with current preselected; FALSE on cancel, else name is the choice.
     std::function<BOOL(const CString& current, CString& name)> choosePrintEnv;
     std::function<void(COrvaApp& app)> registerCommands;

@@ -9,6 +9,7 @@
 #include "app/job_doc.h"
 #include "app/options_command.h"
 #include "app/orva_app.h"
+#include "app/snapshot.h"
 #include "app/program_start.h"
 #include "colormgmt/app_settings.h"
 #include "dialogs/settings_dialogs.h"
@@ -184,9 +185,7 @@ void COrvaApp::OnOptions() {
         context.maxWidth = max.cx;
         context.maxLength = max.cy;
         context.recomputeJobSizeLimits = [this] { InitJobSizeLimits(); };
-        context.limitSnapshotPool = [](int size) {
-            if (ISnapshotPool* pool = GetOrvaAppServices().snapshotPool) pool->LimitPool(size);
-        };
+        context.limitSnapshotPool = [](int size) { CSnapshot::LimitPool(size); };
         COptionsValues values;
         FillOptions(values, context);
         const COptionsValues read = values;
