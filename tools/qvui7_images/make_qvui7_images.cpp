@@ -5,35 +5,14 @@
 // Usage: make_qvui7_images <folder>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "tools/common/bitmap_files.h"
+
 namespace {
 
-void U16(std::string& s, uint32_t v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); }
-void U32(std::string& s, uint32_t v) { U16(s, v & 0xFFFF); U16(s, v >> 16); }
-
-std::string Info(int32_t width, int32_t height, uint16_t bits, uint32_t imageSize, uint32_t colours) {
-    std::string info;
-    U32(info, 40); U32(info, uint32_t(width)); U32(info, uint32_t(height)); U16(info, 1); U16(info, bits);
-    U32(info, 0); U32(info, imageSize); U32(info, 0); U32(info, 0); U32(info, colours); U32(info, 0);
-    return info;
-}
-
-std::string Bmp(int32_t width, int32_t height, uint16_t bits, const std::string& palette, const std::string& pixels) {
-    const std::string info = Info(width, height, bits, uint32_t(pixels.size()), uint32_t(palette.size() / 4));
-    std::string file = "BM";
-    const uint32_t offset = uint32_t(14 + info.size() + palette.size());
-    U32(file, uint32_t(offset + pixels.size())); U32(file, 0); U32(file, offset);
-    return file + info + palette + pixels;
-}
-
-std::string BlackWhite() {
-    std::string palette;
-    U32(palette, 0x00000000); U32(palette, 0x00FFFFFF);
-    return palette;
-}
+using namespace bitmap_files;
 
 // An 8 x 8 pattern, rows top first; a 1 bit is white (the background colour of a pattern brush).
 std::string Pattern(const uint8_t (&rows)[8]) {
@@ -71,31 +50,6 @@ std::string Splash() {
         pixels += line;
     }
     return Bmp(width, height, 24, std::string(), pixels);
-}
-
-// Pixel of a cursor shape: 0 transparent, 1 black, 2 white.
-using Shape = std::function<int(int x, int y)>;
-
-// A 32 x 32 one-bit cursor: the colour bits, then the mask (1 = transparent).
-std::string Cursor(const Shape& shape, int hotX, int hotY) {
-    std::string image = Info(32, 64, 1, 0, 2) + BlackWhite();
-    std::string colour, mask;
-    for (int row = 31; row >= 0; --row) {
-        uint32_t c = 0, m = 0;
-        for (int x = 0; x < 32; ++x) {
-            const int p = shape(x, row);
-            if (p == 2) c |= 0x80000000u >> x;
-            if (p == 0) m |= 0x80000000u >> x;
-        }
-        for (int i = 3; i >= 0; --i) colour += char((c >> (8 * i)) & 0xFF);
-        for (int i = 3; i >= 0; --i) mask += char((m >> (8 * i)) & 0xFF);
-    }
-    image += colour + mask;
-    std::string cur;
-    U16(cur, 0); U16(cur, 2); U16(cur, 1);
-    cur += char(32); cur += char(32); cur += char(0); cur += char(0);
-    U16(cur, uint32_t(hotX)); U16(cur, uint32_t(hotY)); U32(cur, uint32_t(image.size())); U32(cur, 6 + 16);
-    return cur + image;
 }
 
 // A filled region with a black outline one pixel wide.
@@ -147,12 +101,6 @@ Shape NoDropCursor() {
         if (ring || bar) return (r >= 12 || r <= 10) && ring ? 1 : 2;
         return 0;
     };
-}
-
-bool Write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return bool(out);
 }
 
 }  // namespace
