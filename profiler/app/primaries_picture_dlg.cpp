@@ -1,5 +1,7 @@
 #include "profiler/app/primaries_picture_dlg.h"
 
+#include "platform/measure/import_dlg.h"
+
 #include <algorithm>
 
 #include "platform/base/ini_entries.h"
@@ -79,9 +81,8 @@ void CPrimariesPictureDlg::OnOpenPicture() {
     CString filter;
     AfxLoadString(IDS_PRIM_PICTURE_FILTER, filter);
     filter += "|";
-    CFileDialog dlg(TRUE, nullptr, SplitFileName(last.c_str()).c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                    filter.c_str(), this);
-    dlg.m_ofn.lpstrInitialDir = SplitPathName(last.c_str());
+    CImportDlg dlg(user, SplitFileName(last.c_str()).c_str(), filter.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, this);
+    dlg.SetInitialDir(SplitPathName(last.c_str()).c_str());
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();
     if (OpenPicture(path.c_str()) && user) user->PutString(IniHuelLastPicture, path.c_str());
