@@ -27,14 +27,7 @@ CCmykInputPrSh::CCmykInputPrSh(CCmykInputProfDoc* document, CWnd* parent, const 
 // CPrPgCmykInput1
 
 LRESULT CPrPgCmykInput1::OnWizardNext() {
-    if (!UpdateData(TRUE)) return -1;
-    if (m_choice == 1) {
-        if (!OpenSelectedDocument()) return -1;
-    } else {
-        // Emptying the document drops corners entered in this wizard: ask first.
-        if (!QueryDiscard()) return -1;
-        NewDocument();
-    }
+    if (!TakeDocumentChoice()) return -1;
     auto* doc = dynamic_cast<CCmykInputProfDoc*>(GetDocument());
     if (!doc) return -1;
     auto* corners = dynamic_cast<CPrinterColArr*>(doc->GetSlot(2));

@@ -49,14 +49,7 @@ CMonitorPrSh::CMonitorPrSh(CMonitorProfDoc* document, CWnd* parent, const char* 
 // CPrPgMonitor1
 
 LRESULT CPrPgMonitor1::OnWizardNext() {
-    if (!UpdateData(TRUE)) return -1;
-    if (m_choice == 1) {
-        if (!OpenSelectedDocument()) return -1;
-    } else {
-        // Emptying the document drops a measurement taken in this wizard: ask first.
-        if (!QueryDiscard()) return -1;
-        NewDocument();
-    }
+    if (!TakeDocumentChoice()) return -1;
     return CPrPgDoc::OnWizardNext();
 }
 

@@ -105,6 +105,15 @@ LRESULT CPrPgRadioOpen::OnWizardNext() {
     return CPrPgOpen::OnWizardNext();
 }
 
+BOOL CPrPgRadioOpen::TakeDocumentChoice() {
+    if (!UpdateData(TRUE)) return FALSE;
+    if (m_choice == 1) return OpenSelectedDocument() != 0;
+    // Emptying the document drops what was measured or entered in this wizard: ask first.
+    if (!QueryDiscard()) return FALSE;
+    NewDocument();
+    return TRUE;
+}
+
 BOOL CPrPgRadioOpen::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         if (LOWORD(wParam) == IDC_WIZ_CHOICE) {

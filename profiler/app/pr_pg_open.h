@@ -48,6 +48,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The list and the description are enabled only for a stored document.
     virtual void UpdateChoiceControls();
+    // The choice taken: the selected stored document opened, or, after the discard question, a new
+    // one. FALSE keeps the page.
+    BOOL TakeDocumentChoice();
 
     int m_choice = -1;  // 0 new, 1 stored
     const long long* m_nextTable = nullptr;

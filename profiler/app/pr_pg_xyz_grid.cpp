@@ -144,3 +144,12 @@ LRESULT CPrPgXYZGrid2::OnWizardNext() {
     }
     return CPrPgRadioOpen::OnWizardNext();
 }
+
+CXyzColorGridDoc* EnsureXyzGridSlot(CSlotDoc& document, int slot) {
+    if (auto* grid = dynamic_cast<CXyzColorGridDoc*>(document.GetSlot(slot))) return grid;
+    auto created = std::make_unique<CXyzColorGridDoc>();
+    created->OnNewDocument();
+    CXyzColorGridDoc* grid = created.get();
+    document.SetSlot(slot, std::move(created));
+    return grid;
+}

@@ -9,6 +9,7 @@
 
 class CGridXYZProfDoc;
 class CPropertySheet;
+class CSlotDoc;
 class CXyzColorGridDoc;
 
 class CPrPgXYZGrid1 : public CPrPgRadioOpen {
@@ -40,3 +41,6 @@ public:
 
 // Makes grid the own document of every measurement page of the sheet.
 void BindXyzGridPages(CPropertySheet& sheet, CXyzColorGridDoc* grid);
+// The measured grid in the document's slot, an empty one put there first when a stored document has
+// none yet.
+CXyzColorGridDoc* EnsureXyzGridSlot(CSlotDoc& document, int slot);

@@ -53,24 +53,10 @@ LRESULT CScannerPrSh::OnPressButton(WPARAM button, LPARAM) {
 // CPrPgScanner1
 
 LRESULT CPrPgScanner1::OnWizardNext() {
-    if (!UpdateData(TRUE)) return -1;
-    if (m_choice == 1) {
-        if (!OpenSelectedDocument()) return -1;
-    } else {
-        // Emptying the document drops a measurement or scan taken in this wizard: ask first.
-        if (!QueryDiscard()) return -1;
-        NewDocument();
-    }
+    if (!TakeDocumentChoice()) return -1;
     auto* document = dynamic_cast<CSlotDoc*>(GetDocument());
     if (!document) return -1;
-    auto* grid = dynamic_cast<CXyzColorGridDoc*>(document->GetSlot(1));
-    if (!grid) {
-        // A stored document may have no reference measurement yet.
-        auto created = std::make_unique<CXyzColorGridDoc>();
-        created->OnNewDocument();
-        grid = created.get();
-        document->SetSlot(1, std::move(created));
-    }
+    CXyzColorGridDoc* grid = EnsureXyzGridSlot(*document, 1);
     if (!document->GetSlot(2)) document->SetSlot(2, std::make_unique<CRgbColorGridDoc>());
     if (CPropertySheet* sheet = GetSheet()) BindXyzGridPages(*sheet, grid);
     return CPrPgDoc::OnWizardNext();
