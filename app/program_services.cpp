@@ -12,7 +12,6 @@
 #include "app/import_dlg.h"
 #include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
-#include "app/item_draw.h"
 #include "app/print_info_device.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
@@ -23,7 +22,6 @@
 #include "app/tile_cmd.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/settings_dialogs.h"
-#include "dialogs/tool_wnd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
@@ -54,10 +52,6 @@ BOOL ChoosePrintEnv(const CString& current, CString& name) {
     if (dlg.DoModal() != IDOK) return FALSE;
     name = dlg.m_chosen;
     return TRUE;
-}
-
-void DrawToolItem(CPlacedImg* item, CDC* dc, const CRect& rect, int flags, DWORD rop) {
-    DrawItemImage(item, dc, rect, flags, nullptr, rop);
 }
 
 }  // namespace
@@ -113,5 +107,4 @@ void InstallProgramServices() {
     CAppPrintInfoDevice::SetApplyPrintRecord([](CJobPrintRec& record) {
         if (COrvaApp* app = GetOrvaApp()) app->ApplyPrintRecord(record);
     });
-    SetToolItemDrawer(&DrawToolItem);
 }
