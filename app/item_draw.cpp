@@ -5,6 +5,7 @@
 #include "app/snapshot.h"
 #include "app/sub_images.h"
 #include "app/view_scaler.h"
+#include "dialogs/tool_wnd.h"
 #include "engine/abst_img.h"
 #include "engine/placed_img.h"
 #include "platform/ui/dc.h"
@@ -188,6 +189,26 @@ void DrawItemImage(const CPlacedImg* item, CDC* dc, const CRect& view, int pictu
     dc->SelectObject(oldBrush);
     if (CPen* pen = dynamic_cast<CPen*>(oldPen)) dc->SelectObject(pen);
     dc->SetBrushOrg(org);
+}
+
+void DrawToolItem(CPlacedImg* item, CDC* dc, const CRect& rect, int flags, DWORD rop) {
+    const CAbstImg* image = item ? item->GetImage() : nullptr;
+    if (!image) return;
+    if (!(flags & CToolWnd::FLAG_SOURCE_SIZE)) {
+        DrawItemImage(item, dc, rect, 0, nullptr, rop);
+        return;
+    }
+    std::unique_ptr<CAbstImg> source = image->Clone();
+    if (!source) return;
+    source->SetCrop(0, nullptr);
+    source->SetRotation(0);
+    const CSnapshot snapshot(source.get(), nullptr, 0);
+    if (snapshot.IsEmpty()) return;
+    const CRect device = ToDevice(*dc, rect);
+    CDeviceScope scope(*dc);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    snapshot.Draw(dc, device, clip, rop);
 }
 
 namespace {

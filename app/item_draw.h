@@ -39,6 +39,9 @@ void DrawItemFrame(CDC* dc, const CRect& view);
 void DrawSupplementFrames(CDC* dc, const CPlacedImg* item, const CRect& image, const CRect& outer, CSize topLeft,
                           CSize bottomRight);
 void DrawItemImage(const CPlacedImg* item, CDC* dc, const CRect& view, int pictureFlags, CBitmap* bitmap, DWORD rop);
+// What a tool window shows of its item (the tool window's flags): the image as it is placed, or, with
+// the source-size flag, the whole source unturned, over which the crop window draws the crop.
+void DrawToolItem(CPlacedImg* item, CDC* dc, const CRect& rect, int flags, DWORD rop);
 
 // The hatch of the placeholder: its origin corner of the device rectangle and its style.
 struct CHatch {

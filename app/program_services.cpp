@@ -12,6 +12,7 @@
 #include "app/import_dlg.h"
 #include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
+#include "app/item_draw.h"
 #include "app/print_info_device.h"
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
@@ -22,6 +23,7 @@
 #include "app/tile_cmd.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/settings_dialogs.h"
+#include "dialogs/tool_wnd.h"
 #include "output/sheet_print_run.h"
 #include "platform/ui/splash_wnd.h"
 #include "postscript/combi_bitim.h"
@@ -107,4 +109,5 @@ void InstallProgramServices() {
     CAppPrintInfoDevice::SetApplyPrintRecord([](CJobPrintRec& record) {
         if (COrvaApp* app = GetOrvaApp()) app->ApplyPrintRecord(record);
     });
+    SetToolItemDrawer(&DrawToolItem);
 }

@@ -12,6 +12,7 @@
 #include "app/item_choice_binding.h"
 #include "app/print_info_device.h"
 #include "dialogs/settings_dialogs.h"
+#include "dialogs/tool_wnd.h"
 #include "app/job_doc_services.h"
 #include "app/job_shell.h"
 #include "app/job_view.h"
@@ -65,6 +66,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     AfxSetVersionTable(nullptr);
     SetSettingsDialogs(previousDialogs);
     CAppPrintInfoDevice::SetApplyPrintRecord({});
+    SetToolItemDrawer(nullptr);
     SetOrvaAppServices(previous);
 }
 

@@ -1,6 +1,7 @@
 // Snapshots: the store's stamped PNG files (round trip, out-of-date stamps, damaged and foreign
 // files), the pool's limit, and pictures made from a bitmap image's rows or the store, turned
 // like the image.
+#include "app/item_draw.h"
 #include "app/snapshot.h"
 
 #include "app/snapshot_maker.h"
@@ -9,6 +10,8 @@
 #include "engine/attr_bitim.h"
 #include "platform/image/imp_lib_mgr.h"
 #include "platform/image/import_registry.h"
+#include "dialogs/tool_wnd.h"
+#include "engine/placed_img.h"
 #include "platform/ui/dc.h"
 #include "tests/engine/placed_fixtures.h"
 #include "tests/support/bmp_file.h"
@@ -409,6 +412,38 @@ TEST(SnapshotRowTest, SourceRowsOfEachColourModelBecomeRgb) {
         SourceRowToRgb(c.model, c.channels, row.data(), 2, rgb.data());
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(rgb[size_t(i)], c.rgb[size_t(i % 3)], 1) << c.model << " byte " << i;
     }
+}
+
+TEST_F(SnapshotTest, ToolWindowsShowThePlacedImageOrItsWholeSourceUnturned) {
+    // Left half red, right half blue; placed cropped to its right half and turned a quarter.
+    const std::string path = home.dir().file("halves.bmp");
+    WriteBmp24(path, 64, 32, [](int x, int) -> std::array<std::uint8_t, 3> {
+        return x < 32 ? std::array<std::uint8_t, 3>{255, 0, 0} : std::array<std::uint8_t, 3>{0, 0, 255};
+    });
+    std::unique_ptr<CAttrBitim> bitmap = Bitmap(path);
+    ASSERT_TRUE(bitmap->IsValid());
+    const CRect rightHalf(32, 0, 64, 32);
+    bitmap->SetCrop(1, &rightHalf);
+    bitmap->SetRotation(90);
+    CPlacedImg item(std::move(bitmap), nullptr);
+    auto draw = [&](int flags, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&image);
+        DrawToolItem(&item, &dc, CRect(0, 0, width, height), flags, SRCCOPY);
+        return image;
+    };
+    // The crop window: the whole source, unturned, whatever the placement.
+    const QImage source = draw(CToolWnd::FLAG_SOURCE_SIZE | CToolWnd::FLAG_ORIENTATION, 64, 32);
+    EXPECT_EQ(source.pixel(8, 16), kRed);
+    EXPECT_EQ(source.pixel(56, 16), kBlue);
+    // The tile split window: the image as placed, its blue half only.
+    const QImage placed = draw(0, 32, 32);
+    EXPECT_EQ(placed.pixel(8, 8), kBlue);
+    EXPECT_EQ(placed.pixel(24, 24), kBlue);
+    // The placed image keeps its crop and turn.
+    EXPECT_EQ(item.GetImage()->GetRotation(), 90);
 }
 
 }  // namespace
