@@ -5,6 +5,9 @@
 #include "dialogs/profile_sheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QThread>
 #include <QComboBox>
 
 #include <gtest/gtest.h>
@@ -281,6 +284,24 @@ TEST_F(ProfileSheetTest, AFolderWithoutAChosenFileListsThatFolder) {
         Click(rgb, IDC_PROFILE_IMPORT);
         EXPECT_EQ(Chosen(rgb), "camera.icm");
         EXPECT_TRUE(DeleteEnabled(rgb));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+}
+
+TEST_F(ProfileSheetTest, DISABLED_ScreenshotsOfEveryPage) {
+    const char* folder = std::getenv("CALDERINE_SCREENSHOT_DIR");
+    ASSERT_NE(folder, nullptr);
+    QDir().mkpath(folder);
+    Run([&](CProfileSheet& sheet) {
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            ASSERT_TRUE(sheet.SetActivePage(i));
+            for (int step = 0; step < 20; ++step) {
+                QApplication::processEvents();
+                QThread::msleep(10);
+            }
+            const QString name = QString("profile_sheet_page%1.png").arg(i + 1);
+            EXPECT_TRUE(sheet.GetSafeHwnd()->grab().save(QDir(folder).filePath(name)));
+        }
         sheet.PressButton(PSBTN_CANCEL);
     });
 }
