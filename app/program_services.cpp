@@ -22,6 +22,7 @@
 #include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
 #include "dialogs/print_env_dlg.h"
+#include "dialogs/profile_sheet.h"
 #include "dialogs/settings_dialogs.h"
 #include "dialogs/tool_wnd.h"
 #include "output/sheet_print_run.h"
@@ -101,6 +102,7 @@ void InstallProgramServices() {
     InstallPrintInfoDialog();
     AfxSetVersionTable(&GetQvUi7VersionTable());
     CSettingsDialogs dialogs = GetSettingsDialogs();
+    dialogs.runProfileSheet = &RunProfileSheet;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();
