@@ -8,3 +8,17 @@ BOOL CProfilerAboutDlg::OnInitDialog() {
     FillVersionTexts(kValues, int(std::size(kValues)));
     return result;
 }
+
+const CVersionTable& GetHuel7VersionTable() {
+    static const CVersionTable table = {
+        {"CompanyName", "Tarnwick"},
+        {"FileDescription", "Spectrane"},
+        {"FileVersion", "7.2.0"},
+        {"InternalName", "huel7"},
+        {"LegalCopyright", "Copyright (C) Tarnwick"},
+        {"OriginalFilename", "huel7"},
+        {"ProductName", "Calderine"},
+        {"ProductVersion", "7.2"},
+    };
+    return table;
+}

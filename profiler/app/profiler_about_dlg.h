@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/about_box_base.h"
+#include "platform/ui/version_info.h"
 
 class CProfilerAboutDlg : public CAboutBoxBase {
 public:
@@ -10,3 +11,6 @@ public:
 
     BOOL OnInitDialog() override;
 };
+
+// The profiler's version block.
+const CVersionTable& GetHuel7VersionTable();

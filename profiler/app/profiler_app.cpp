@@ -45,9 +45,13 @@ void CProfilerCmdLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLa
     CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
 }
 
-CProfilerApp::CProfilerApp() { MapCommand(ID_APP_ABOUT, CN_COMMAND, [this] { OnAppAbout(); }); }
+CProfilerApp::CProfilerApp() {
+    MapCommand(ID_APP_ABOUT, CN_COMMAND, [this] { OnAppAbout(); });
+    AfxSetVersionTable(&GetHuel7VersionTable());
+}
 
 CProfilerApp::~CProfilerApp() {
+    if (AfxGetVersionTable() == &GetHuel7VersionTable()) AfxSetVersionTable(nullptr);
     if (!m_title.IsEmpty()) m_pszAppName = nullptr;
     m_pszProfileName = nullptr;
     m_userSettings.reset();

@@ -6,6 +6,7 @@
 #include "platform/color/prof_path_settings.h"
 #include "platform/ui/splash_wnd.h"
 #include "profiler/app/main_frame.h"
+#include "profiler/app/profiler_about_dlg.h"
 #include "profiler/app/profiler_context.h"
 #include "profiler/app/profiler_settings.h"
 #include "tests/profiler/app/profiler_app_fixture.h"
@@ -123,4 +124,18 @@ TEST_F(ProfilerAppTest, AFileOnTheCommandLineIsNotOpenedAndTurnsTheSplashOff) {
     app.reset();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(CSplashWnd::IsEnabled());
+}
+
+TEST_F(ProfilerAppTest, AboutShowsTheProgramsAboutBox) {
+    ASSERT_TRUE(Start());
+    bool shown = false;
+    AfxQueueModalScript([&shown](CWnd& modal) {
+        auto& about = dynamic_cast<CProfilerAboutDlg&>(modal);
+        // The texts come from the program's version block.
+        shown = about.GetWindowText() == "About Spectrane" && about.GetDlgItem(1002)->GetWindowText() == "7.2.0";
+        about.EndDialog(IDOK);
+    });
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+    PumpEvents();
+    EXPECT_TRUE(shown);
 }
