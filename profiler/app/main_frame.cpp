@@ -82,7 +82,12 @@ CSize CMainFrame::GrownSize(CSize window, CSize client, CSize needed) {
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify) {
-    if (AfxGetProfilerContext().noProfile) SetWindowText(LoadResString(IDS_HUEL7_NO_PROFILE_TITLE).c_str());
+    if (AfxGetProfilerContext().noProfile) {
+        // The frame's own title too, so that the next title update keeps it.
+        const CString title = LoadResString(IDS_HUEL7_NO_PROFILE_TITLE);
+        SetTitle(title.c_str());
+        SetWindowText(title.c_str());
+    }
     CMDITwainFrame::RecalcLayout(bNotify);
     if (m_startWnd && m_startWnd->GetSafeHwnd()) FitToContent();
 }

@@ -118,6 +118,8 @@ TEST_F(ProfilerAppTest, AFileOnTheCommandLineIsNotOpenedAndTurnsTheSplashOff) {
     ASSERT_TRUE(Start({file.c_str(), "-noprofile"}));
     EXPECT_FALSE(CSplashWnd::IsEnabled());
     EXPECT_EQ(AfxGetProfilerContext().noProfile, 1);
+    AfxRunIdle();
+    EXPECT_EQ(app->m_pMainWnd->GetWindowText(), "Spectrane - without profiles");
     EXPECT_FALSE(static_cast<CMainFrame*>(app->m_pMainWnd)->IsWizardRunning());
     EXPECT_EQ(Exit(), 0);
 
