@@ -1,0 +1,168 @@
+// The main frame and its start window: the choice of kind by keys, the growth to the start controls,
+// the kind of a recent file, and the buttons and commands that reach each kind's wizard.
+#include "platform/ui/cmd_ui.h"
+#include "platform/ui/win_messages.h"
+#include "profiler/app/cmyk_input_pr_sh.h"
+#include "profiler/app/main_frame.h"
+#include "profiler/app/monitor_pr_sh.h"
+#include "profiler/app/printer_pr_sh.h"
+#include "profiler/app/scanner_pr_sh.h"
+#include "profiler/app/start_wnd.h"
+#include "resources/huel7/main_frame_ids.h"
+#include "tests/profiler/app/profiler_app_fixture.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <typeinfo>
+
+namespace {
+
+// Whether File New would be offered now.
+bool NewFileEnabled(CMainFrame& frame) {
+    CTestCmdUI ui;
+    ui.m_nID = ID_FILE_NEW;
+    ui.DoUpdate(&frame, FALSE);
+    return ui.m_bEnabled;
+}
+
+}  // namespace
+
+class MainFrameTest : public ProfilerAppTest {
+protected:
+    void SetUp() override {
+        ProfilerAppTest::SetUp();
+        ASSERT_TRUE(Start());
+        frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        start = frame->GetStartWnd();
+        ASSERT_NE(start, nullptr);
+    }
+
+    // The next modal sheet records its type and what the frame showed while it ran, then cancels.
+    void QueueCancel() {
+        AfxQueueModalScript([this](CWnd& modal) {
+            seen.push_back(&typeid(modal));
+            newFileWhileRunning = NewFileEnabled(*frame);
+            controlsWhileRunning = ControlsVisible();
+            static_cast<CPropertySheet&>(modal).EndDialog(IDCANCEL);
+        });
+    }
+    bool ControlsVisible() const {
+        QWidget* button = start->GetDlgItemWidget(IDC_START_PRINTER);
+        return button && button->isVisible();
+    }
+    void Keys(std::initializer_list<std::pair<UINT, UINT>> keys) {
+        for (auto [message, key] : keys) start->SendMessage(message, key, 1);
+    }
+
+    CMainFrame* frame = nullptr;
+    CStartWnd* start = nullptr;
+    std::vector<const std::type_info*> seen;
+    bool newFileWhileRunning = true;
+    bool controlsWhileRunning = true;
+};
+
+TEST(StartWndSteps, StepsGoAroundPrinterMonitorScanner) {
+    struct Case {
+        int from, n, to;
+    } cases[] = {
+        {IDC_START_PRINTER, 1, IDC_START_MONITOR},  {IDC_START_MONITOR, 1, IDC_START_SCANNER},
+        {IDC_START_SCANNER, 1, IDC_START_PRINTER},  {IDC_START_PRINTER, -1, IDC_START_SCANNER},
+        {IDC_START_PRINTER, -3, IDC_START_PRINTER}, {IDC_START_MONITOR, -4, IDC_START_PRINTER},
+        {IDC_START_SCANNER, 5, IDC_START_MONITOR},  {IDC_START_PRINTER, 0, IDC_START_PRINTER},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CStartWnd::StepFrom(c.from, c.n), c.to) << c.from << " " << c.n;
+}
+
+TEST(MainFrameLayout, GrowsByTheDifferencePlusFour) {
+    struct Case {
+        CSize window, client, needed, grown;
+    } cases[] = {
+        {{400, 300}, {380, 240}, {500, 260}, {524, 324}},
+        // The side that fits keeps its size.
+        {{400, 300}, {380, 240}, {300, 260}, {400, 324}},
+        {{400, 300}, {380, 240}, {380, 240}, {400, 300}},
+        {{400, 300}, {380, 240}, {100, 100}, {400, 300}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CMainFrame::GrownSize(c.window, c.client, c.needed), c.grown);
+}
+
+TEST(MainFrameFiles, TheExtensionNamesTheWizard) {
+    struct Case {
+        const char* path;
+        ProfileKind kind;
+    } cases[] = {
+        {"/p/a.PrtProf", ProfileKind::Printer}, {"/p/a.scnprof", ProfileKind::Scanner},
+        {"/p/a.MONPROF", ProfileKind::Monitor}, {"/p/a.CmykInpProf", ProfileKind::None},
+        {"/p/PrtProf", ProfileKind::None},      {"/p.PrtProf/a", ProfileKind::None},
+        {"/p/a.PrtProf.bak", ProfileKind::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CMainFrame::KindOfFile(c.path), c.kind) << c.path;
+}
+
+TEST_F(MainFrameTest, KeysMoveTheChoiceAndTheFrameFollows) {
+    EXPECT_EQ(start->GetChoice(), IDC_START_PRINTER);
+    EXPECT_TRUE(start->GetButton(IDC_START_PRINTER).IsHighlighted());
+    Keys({{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_TAB}});
+    EXPECT_EQ(start->GetChoice(), IDC_START_SCANNER);
+    EXPECT_EQ(frame->GetCurrentKind(), ProfileKind::Scanner);
+    EXPECT_FALSE(start->GetButton(IDC_START_PRINTER).IsHighlighted());
+    Keys({{WM_KEYDOWN, VK_TAB}, {WM_KEYDOWN, VK_TAB}, {WM_KEYUP, VK_SHIFT}});
+    EXPECT_EQ(start->GetChoice(), IDC_START_PRINTER);
+    EXPECT_EQ(frame->GetCurrentKind(), ProfileKind::Printer);
+    // Without Shift, Tab goes forward again.
+    Keys({{WM_KEYDOWN, VK_TAB}});
+    EXPECT_EQ(frame->GetCurrentKind(), ProfileKind::Monitor);
+    Keys({{WM_KEYDOWN, VK_DOWN}});
+    EXPECT_EQ(frame->GetCurrentKind(), ProfileKind::Scanner);
+    Keys({{WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_PRIOR}});
+    EXPECT_EQ(start->GetChoice(), IDC_START_SCANNER);
+    EXPECT_TRUE(start->GetButton(IDC_START_SCANNER).IsHighlighted());
+}
+
+TEST_F(MainFrameTest, EachButtonStartsItsKindsWizard) {
+    struct Case {
+        UINT button;
+        const std::type_info* sheet;
+        ProfileKind kind;
+    } cases[] = {
+        {IDC_START_MONITOR, &typeid(CMonitorPrSh), ProfileKind::Monitor},
+        {IDC_START_SCANNER_TEXT, &typeid(CScannerPrSh), ProfileKind::Scanner},
+        {IDC_START_PRINTER, &typeid(CPrinterPrSh), ProfileKind::Printer},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        QueueCancel();
+        start->SendMessage(WM_COMMAND, c.button, 0);
+        PumpEvents();
+        ASSERT_EQ(seen.size(), 1u) << c.button;
+        EXPECT_EQ(*seen[0], *c.sheet) << c.button;
+        EXPECT_EQ(frame->GetCurrentKind(), c.kind);
+        // While the wizard ran there was no new file and no start controls.
+        EXPECT_FALSE(newFileWhileRunning);
+        EXPECT_FALSE(controlsWhileRunning);
+        EXPECT_TRUE(ControlsVisible());
+        EXPECT_TRUE(NewFileEnabled(*frame));
+    }
+    // Enter confirms the current choice; the CMYK input wizard has its own command.
+    QueueCancel();
+    Keys({{WM_KEYDOWN, VK_RETURN}});
+    PumpEvents();
+    QueueCancel();
+    frame->SendMessage(WM_COMMAND, ID_HUEL7_CMYK_INPUT, 0);
+    PumpEvents();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(*seen[1], typeid(CPrinterPrSh));
+    EXPECT_EQ(*seen[2], typeid(CCmykInputPrSh));
+}
+
+TEST_F(MainFrameTest, ARecentFileOpensInItsKindsWizard) {
+    QueueCancel();
+    EXPECT_NE(app->OpenDocumentFile("/profiles/Doc/glossy.scnprof"), nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(*seen[0], typeid(CScannerPrSh));
+    // No wizard, and the list drops the entry.
+    EXPECT_EQ(app->OpenDocumentFile("/profiles/Doc/coated.CmykInpProf"), nullptr);
+    EXPECT_EQ(seen.size(), 1u);
+}
