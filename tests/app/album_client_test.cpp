@@ -4,12 +4,14 @@
 #include "app/album_links.h"
 #include "app/dde_exec_client.h"
 #include "app/qt_io_dispatcher.h"
+#include "app/snapshot.h"
 #include "app/snapshot_dde_client.h"
 #include "app/snapshot_update_job.h"
 #include "dialogs/shell_notify.h"
 #include "platform/ipc/poll_dispatcher.h"
 #include "platform/ui/wnd.h"
 #include "tests/app/fake_album.h"
+#include "tests/app/snapshot_store_files.h"
 #include "tests/support/qt/pump_events.h"
 #include "tests/support/temp_dir.h"
 
@@ -166,7 +168,14 @@ private:
     CWnd m_wnd;
 };
 
-TEST_F(AlbumLinksTest, APushReachesEveryWindowOfTheWindowThreadWithItsCodeAndThePath) {
+TEST_F(AlbumLinksTest, APushReachesEveryWindowOfTheWindowThreadWithItsCodeAndThePathAndDropsTheOldPicture) {
+    ScopedConfigHome home;
+    CSnapshot::OpenPool();
+    const std::string image = dir.file("with space.tif");
+    WriteWholeFile(image, "image");
+    WriteStoreFile(image, SNAPSHOT_KIND_THUMBNAIL, StoreFileBytes(QImage(8, 8, QImage::Format_RGB32), StampOf(image)));
+    EXPECT_EQ(CSnapshot(image.c_str(), SNAPSHOT_KIND_THUMBNAIL).GetRawSize(), CSize(8, 8));
+
     CQtIoDispatcher dispatcher;
     CSnapshotDdeClient client(dispatcher, folder);
     ASSERT_EQ(client.Open(), 0);
@@ -181,17 +190,21 @@ TEST_F(AlbumLinksTest, APushReachesEveryWindowOfTheWindowThreadWithItsCodeAndThe
         const char* topic;
         int code;
     } cases[] = {{"Thumbnails", SHELL_NOTIFY_THUMBNAIL}, {"Snapshots", SHELL_NOTIFY_SNAPSHOT}};
+    // The album has made a new thumbnail.
+    WriteStoreFile(image, SNAPSHOT_KIND_THUMBNAIL, StoreFileBytes(QImage(16, 8, QImage::Format_RGB32), StampOf(image)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.topic);
         first.heard.clear();
         second.heard.clear();
-        ASSERT_EQ(album.Push(c.topic, "/img/with space.tif"), 1);
+        ASSERT_EQ(album.Push(c.topic, image), 1);
         const auto until = Clock::now() + std::chrono::seconds(2);
         while ((first.heard.empty() || second.heard.empty()) && Clock::now() < until) PumpEvents();
-        const std::vector<std::pair<int, std::string>> expected{{c.code, "/img/with space.tif"}};
+        const std::vector<std::pair<int, std::string>> expected{{c.code, image}};
         EXPECT_EQ(first.heard, expected);
         EXPECT_EQ(second.heard, expected);
+        EXPECT_EQ(CSnapshot(image.c_str(), SNAPSHOT_KIND_THUMBNAIL).GetRawSize(), CSize(16, 8)) << "the new picture";
     }
+    CSnapshot::ClosePool();
 }
 
 TEST(AlbumUpdateTextTest, ThePathIsQuotedAndEscapedSoThatItCannotEndTheCommand) {
