@@ -10,7 +10,9 @@
 #include "dialogs/shell_notify.h"
 #include "platform/ipc/poll_dispatcher.h"
 #include "platform/ui/wnd.h"
+#include "platform/base/runtime_folder.h"
 #include "tests/app/fake_album.h"
+#include "tests/app/orva_fixture.h"
 #include "tests/app/snapshot_store_files.h"
 #include "tests/support/qt/pump_events.h"
 #include "tests/support/temp_dir.h"
@@ -324,6 +326,34 @@ TEST_F(SnapshotUpdateTest, WithoutAnAlbumToStartARequestFailsAtOnce) {
     const auto start = Clock::now();
     EXPECT_EQ(client.Execute(FormatAlbumUpdate("/img/a.tif"), 30000), kAlbumNoConnection);
     EXPECT_LT(MsSince(start), 1000);
+}
+
+// The program itself: its start-up links to the album, and its exit while a worker waits for the
+// album's answer ends the worker and returns within a second.
+TEST_F(OrvaAppTest, AnExitWhileASnapshotWorkerWaitsForTheAlbumTakesUnderASecond) {
+    COrvaAppServices services = GetOrvaAppServices();
+    services.createAlbumClient = []() -> std::unique_ptr<IAlbumClient> { return std::make_unique<CSnapshotDdeClient>(); };
+    SetOrvaAppServices(services);
+    AlbumLinksReady() = false;
+    const std::string folder = GetRuntimeFolder().str();
+    ASSERT_FALSE(folder.empty());
+    FakeAlbum album(folder);
+    album.holdMs = 20000;
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(album.Start());
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (!AlbumLinksReady() && Clock::now() < end) PumpEvents();
+    EXPECT_TRUE(AlbumLinksReady()) << "linked once the album appeared";
+
+    app->StartSnapshotUpdate(CString("/img/never-seen.tif"));
+    ASSERT_TRUE(WaitUntil([&] { return album.Outstanding() == 1; }, 5000));
+    EXPECT_EQ(album.Requests(), (std::vector<std::string>{"[Update(\"/img/never-seen.tif\")]"}));
+    app->m_pMainWnd->DestroyWindow();
+    const auto start = Clock::now();
+    Exit();
+    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_EQ(app->RunningSnapshotThreads().load(), 0);
+    EXPECT_EQ(SnapshotRequestSlots().load(), 2);
 }
 
 }  // namespace
