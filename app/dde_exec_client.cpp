@@ -45,10 +45,15 @@ int CDdeExecClient::Execute(const std::string& text, int timeoutMs) {
     if (folder.empty()) folder = GetRuntimeFolder().str();
     if (folder.empty()) return kAlbumNoConnection;
     const std::string path = ipc::SocketPathIn(folder, kAlbumService);
-    const int connectMs = std::min(timeoutMs, 5000);
+    // Short, so that a stop is seen soon even when the album does not answer.
+    const int connectMs = std::min(timeoutMs, 1000);
 
     CChannelClient client;
-    if (client.ConnectPath(path, kTopic, connectMs) != CChannelClient::Ok) {
+    const CChannelClient::Status connected = client.ConnectPath(path, kTopic, connectMs);
+    // An album that is there but does not answer is not started a second time.
+    if (connected == CChannelClient::TimedOut) return kAlbumTimedOut;
+    if (connected == CChannelClient::Refused || connected == CChannelClient::Busy) return kAlbumRefused;
+    if (connected != CChannelClient::Ok) {
         AlbumLinksReady() = false;
         if (StartProgram(m_program, m_programFolder) != ProgramStart::Started) return kAlbumNoConnection;
         for (int step = 0; step < kStartWaitSteps; ++step) {

@@ -8,9 +8,9 @@
 #include "app/snapshot_dde_client.h"
 #include "app/snapshot_update_job.h"
 #include "dialogs/shell_notify.h"
+#include "platform/base/runtime_folder.h"
 #include "platform/ipc/poll_dispatcher.h"
 #include "platform/ui/wnd.h"
-#include "platform/base/runtime_folder.h"
 #include "tests/app/fake_album.h"
 #include "tests/app/orva_fixture.h"
 #include "tests/app/snapshot_store_files.h"
@@ -19,11 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -326,6 +330,32 @@ TEST_F(SnapshotUpdateTest, WithoutAnAlbumToStartARequestFailsAtOnce) {
     const auto start = Clock::now();
     EXPECT_EQ(client.Execute(FormatAlbumUpdate("/img/a.tif"), 30000), kAlbumNoConnection);
     EXPECT_LT(MsSince(start), 1000);
+}
+
+TEST_F(SnapshotUpdateTest, AnAlbumThatDoesNotAnswerIsNotStartedASecondTime) {
+    // Listening, never accepting: the topic is never answered.
+    const std::string path = ipc::SocketPathIn(folder, kAlbumService);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    const std::filesystem::path program(CALDERINE_FAKE_ALBUM);
+    const std::string log = dir.file("requests.log");
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    setenv("CALDERINE_FAKE_ALBUM_FOLDER", dir.file("elsewhere").c_str(), 1);
+    setenv("CALDERINE_FAKE_ALBUM_LOG", log.c_str(), 1);
+
+    CDdeExecClient client(program.filename().string(), program.parent_path().string(), folder);
+    const auto start = Clock::now();
+    EXPECT_EQ(client.Execute(FormatAlbumUpdate("/img/a.tif"), 30000), kAlbumTimedOut);
+    EXPECT_LT(MsSince(start), 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(ipc::SocketPathIn(dir.file("elsewhere"), kAlbumService))) << "no album was started";
+    ::close(listener);
+    unsetenv("CALDERINE_FAKE_ALBUM_FOLDER");
+    unsetenv("CALDERINE_FAKE_ALBUM_LOG");
 }
 
 // The program itself: its start-up links to the album, and its exit while a worker waits for the
