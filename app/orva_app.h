@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class CCmdUI;
 class CCommandChannel;
@@ -84,6 +85,13 @@ public:
     // The snapshot jobs count themselves here and stop early once a stop is asked for.
     std::atomic<int>& RunningSnapshotThreads() { return m_snapshotThreads; }
     bool IsSnapshotStopRequested() const { return m_snapshotStop.load(); }
+    // Has the album program refresh the out-of-date pictures of the file or files, in the background
+    // (orva_app_snapshots.cpp).
+    void StartSnapshotUpdate(const CString& path);
+    void StartSnapshotUpdate(const std::vector<CString>& paths);
+    // The album changed the picture of path (kind 0 snapshot, 1 thumbnail): drops the cached one and
+    // tells every window of the window thread.
+    static void OnSnapshotChanged(const CString& path, int kind);
 
     // The shell print ("-p job"): opens the job, prints it at once without a window and closes it.
     // 1 printed, -1 aborted, 0 failed; the program's exit code is 0 only for 1.

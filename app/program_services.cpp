@@ -17,6 +17,8 @@
 #include "app/job_doc_services.h"
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
+#include "app/snapshot_dde_client.h"
+#include "app/snapshot_update_hook.h"
 #include "app/sub_images.h"
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
@@ -72,6 +74,7 @@ void InstallProgramServices() {
         return channel;
     };
     services.choosePrintEnv = &ChoosePrintEnv;
+    services.createAlbumClient = []() -> std::unique_ptr<IAlbumClient> { return std::make_unique<CSnapshotDdeClient>(); };
     services.jobFrameClass = RUNTIME_CLASS(CChildFrame);
     services.jobViewClass = RUNTIME_CLASS(CJobView);
     SetOrvaAppServices(services);
@@ -112,4 +115,7 @@ void InstallProgramServices() {
         if (COrvaApp* app = GetOrvaApp()) app->ApplyPrintRecord(record);
     });
     SetToolItemDrawer(&DrawToolItem);
+    SetSnapshotUpdateHook([](const CString& path) {
+        if (COrvaApp* app = GetOrvaApp()) app->StartSnapshotUpdate(path);
+    });
 }
