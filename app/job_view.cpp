@@ -2,6 +2,7 @@
 
 #include "app/item_draw.h"
 #include "app/job_doc.h"
+#include "app/orva_app.h"
 #include "app/ruler_records.h"
 #include "app/selection.h"
 #include "colormgmt/app_settings.h"
@@ -95,8 +96,19 @@ void CJobView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         for (int i = 0; i < hinted->GetCount(); ++i) InvalidateItem((*hinted)[i].item, this, *m_scaler, (*hinted)[i].sheet);
         if (CPlacedImg* current = doc->GetCurrentItem())
             ScrollItemIntoView(current, this, *m_scaler, doc->GetCurrentSheet());
+        if (lHint == CJobDoc::HINT_INSERTED && hinted->GetCount() > 0) RequestSnapshots((*hinted)[0].item);
     }
     if (lHint == CJobDoc::HINT_LAYOUT || lHint == CJobDoc::HINT_SHEETS) Invalidate();
+}
+
+// A new image's files (those embedded in a document first) get fresh previews from the album program.
+void CJobView::RequestSnapshots(const CPlacedImg* item) {
+    COrvaApp* app = GetOrvaApp();
+    if (!app || !item) return;
+    std::vector<CString> paths;
+    GetItemSubImageNames(item, paths);
+    paths.push_back(GetItemSourceName(item));
+    app->StartSnapshotUpdate(paths);
 }
 
 void CJobView::OnDraw(CDC* pDC) {

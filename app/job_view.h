@@ -97,6 +97,7 @@ private:
     void MapPrintCommands();
     static const ScaleCmdFactory& ScaleFactory();
     void SetTrackerFromDocument();
+    void RequestSnapshots(const CPlacedImg* item);
     void SetStatus(UINT id);
     // The document's device area [o, o + total device size) of a prepared client DC.
     CRect DeviceArea();
