@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/base/res_chain.h"
-#include "platform/measure/dlg_colortron_measure.h"
-#include "platform/measure/dlg_spectro_measure.h"
+#include "platform/measure/dlg_serial_probe.h"
+#include "platform/measure/dlg_probe_measure.h"
 #include "profiler/app/monitor_patch_measure.h"
 #include "resources/common/measure_ids.h"
 #include "resources/huel7/monitor_measure_ids.h"

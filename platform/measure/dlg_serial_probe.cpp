@@ -1,4 +1,4 @@
-#include "platform/measure/dlg_colortron_measure.h"
+#include "platform/measure/dlg_serial_probe.h"
 
 #include "platform/measure/instrument_backend.h"
 #include "resources/common/measure_ids.h"
