@@ -13,6 +13,7 @@
 #include "resources/qvui7/crop_ids.h"
 #include "resources/qvui7/job_view_ids.h"
 #include "tests/app/job_fixtures.h"
+#include "tests/support/qt/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -447,20 +448,8 @@ TEST_F(CropTest, DISABLED_ScreenshotOfTheCropWindow) {
     const CRect start(700, 500, 3100, 2300);
     item->SetCrop(1, &start);
     CCropDlg* dlg = Open(item);
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-    QWidget* windows[] = {Window(dlg), dlg->GetSafeHwnd()};
-    QRect all;
-    for (QWidget* w : windows) all |= w->frameGeometry();
-    QImage shot(all.size(), QImage::Format_RGB32);
-    shot.fill(Qt::darkGray);
-    QPainter painter(&shot);
-    for (QWidget* w : windows) painter.drawImage(w->geometry().topLeft() - all.topLeft(), w->grab().toImage());
-    painter.end();
-    QDir().mkpath(folder);
-    ASSERT_TRUE(shot.save(QDir(folder).filePath("crop_window.png")));
+    SettleWindows();
+    ASSERT_TRUE(SaveWindowsShot({Window(dlg), dlg->GetSafeHwnd()}, folder, "crop_window.png"));
     Click(*dlg, IDCANCEL);
 }
 

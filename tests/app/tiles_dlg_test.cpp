@@ -13,6 +13,7 @@
 #include "platform/ui/wnd_host.h"
 #include "resources/qvui7/tiles_ids.h"
 #include "tests/app/job_fixtures.h"
+#include "tests/support/qt/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -380,20 +381,8 @@ TEST_F(TilesTest, DISABLED_ScreenshotBesideTheSplitWindow) {
         const CRect r = TileRect(dlg, tile);
         QTest::mouseClick(Split(dlg), Qt::LeftButton, Qt::NoModifier, QPoint(r.CenterPoint().x, r.CenterPoint().y));
     }
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-    QWidget* windows[] = {Split(dlg), dlg->GetSafeHwnd()};
-    QRect all;
-    for (QWidget* w : windows) all |= w->frameGeometry();
-    QImage shot(all.size(), QImage::Format_RGB32);
-    shot.fill(Qt::darkGray);
-    QPainter painter(&shot);
-    for (QWidget* w : windows) painter.drawImage(w->geometry().topLeft() - all.topLeft(), w->grab().toImage());
-    painter.end();
-    QDir().mkpath(folder);
-    ASSERT_TRUE(shot.save(QDir(folder).filePath("tiles_dialog.png")));
+    SettleWindows();
+    ASSERT_TRUE(SaveWindowsShot({Split(dlg), dlg->GetSafeHwnd()}, folder, "tiles_dialog.png"));
     Close(dlg);
 }
 

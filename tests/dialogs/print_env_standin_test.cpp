@@ -25,6 +25,7 @@
 #include "platform/ui/property_sheet.h"
 #include "resources/qvui7/print_env_pages_ids.h"
 #include "tests/support/program_bundle.h"
+#include "tests/support/qt/screenshot.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,14 +72,6 @@ protected:
     CString m_previousMain;
 };
 
-// Lets a shown window settle (placement, first paint) before it is grabbed.
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 TEST_F(PrintEnvStandInTest, AnotherEnvironmentIsEditedOnATemporaryDeviceWithAllItsPages) {
     CPrintEnvDlg dlg(m_usm, nullptr);
     dlg.m_chosen = "Office";
@@ -112,13 +105,13 @@ TEST_F(PrintEnvStandInTest, DISABLED_ScreenshotsOfTheDialogAndEveryPage) {
     CPrintEnvDlg dlg(m_usm, nullptr);
     dlg.m_chosen = "Poster";
     AfxQueueModalScript([&](CWnd& w) {
-        Settle();
+        SettleWindows();
         EXPECT_TRUE(w.GetSafeHwnd()->grab().save(QDir(folder).filePath("print_environments.png")));
         AfxQueueModalScript([&](CWnd& sheetWnd) {
             auto& sheet = static_cast<CPropertySheet&>(sheetWnd);
             for (int i = 0; i < sheet.GetPageCount(); ++i) {
                 ASSERT_TRUE(sheet.SetActivePage(i));
-                Settle();
+                SettleWindows();
                 const QString name = QString("print_environment_page%1.png").arg(i + 1);
                 EXPECT_TRUE(sheet.GetSafeHwnd()->grab().save(QDir(folder).filePath(name)));
             }
