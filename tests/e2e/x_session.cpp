@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd, int keepFd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // The child dies with the test, so a crashed test never leaves it holding the test's output.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);

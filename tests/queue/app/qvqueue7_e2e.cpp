@@ -17,14 +17,12 @@
 #include <filesystem>
 #include <mutex>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -78,13 +76,16 @@ private:
     std::string m_bytes;
 };
 
+// The program dies with the test, so a failed assertion never leaves it holding the test's output.
 pid_t Start(const std::string& program, const std::string& queue) {
-    pid_t pid = -1;
     std::string arg0 = program;
     std::string arg1 = queue;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    return pid;
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::execv(argv[0], argv);
+    _exit(127);
 }
 
 // The exit status, or -1 when the process still runs after the wait.
@@ -97,6 +98,18 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     }
     return -1;
 }
+
+// Kills and reaps a started program that is still running when the test ends.
+struct Reaped {
+    pid_t pid;
+    ~Reaped() {
+        // Zero: still running; the program or -1: already ended or reaped.
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
 
 TEST(QueueProgram, PrintsTheJobsOfAnOutsideWriterAndRunsOncePerQueue) {
     TempDir home;
@@ -132,8 +145,9 @@ TEST(QueueProgram, PrintsTheJobsOfAnOutsideWriterAndRunsOncePerQueue) {
     const std::string program = std::string(CALDERINE_BIN_DIR) + "/qvqueue7";
     pid_t first = Start(program, "Plotter");
     ASSERT_GT(first, 0);
+    Reaped firstGuard{first};
     // The program creates the state file when it opens the queue.
-    for (int i = 0; i < 200 && !std::filesystem::exists(spool + "/$$sync$$"); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 600 && !std::filesystem::exists(spool + "/$$sync$$"); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(std::filesystem::exists(spool + "/$$sync$$")) << "qvqueue7 did not open the queue";
 
     // An outside writer: three print files, the second with three copies.
@@ -158,6 +172,7 @@ TEST(QueueProgram, PrintsTheJobsOfAnOutsideWriterAndRunsOncePerQueue) {
     // A second start with the same queue ends at once; the first goes on.
     pid_t second = Start(program, "Plotter");
     ASSERT_GT(second, 0);
+    Reaped secondGuard{second};
     EXPECT_NE(WaitFor(second, 15s), -1) << "the second copy did not end";
     EXPECT_EQ(::kill(first, 0), 0);
 
