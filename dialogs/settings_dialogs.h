@@ -15,6 +15,7 @@
 class CDeviceEnv;
 class CImpLibMgr;
 class CPrintDeviceHandle;
+class CPrintUSM;
 class CUnitTable;
 class CWnd;
 
@@ -56,9 +57,12 @@ struct COptionsValues {
         ComParms port;
         int id = 0, noBeep = 0;
     } instrument;
-    // Without the cutter plug-in only the environment's name is set.
+    // Without the cutter plug-in only the environment's name, the settings and the flag are set.
     struct Cutting {
         CString printEnvironment;
+        // The print environments and the shared printer port list, which the page changes at once.
+        CPrintUSM* settings = nullptr;
+        BOOL cutterPresent = FALSE;
         std::vector<CString> cutters;
         CString cutter, port;
         int forCutting = 0;
