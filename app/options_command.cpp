@@ -103,6 +103,7 @@ void FillOptions(COptionsValues& values, const COptionsContext& context) {
     ScanComDef(colors.GetColorimeterPort().c_str(), &values.instrument.port);
     values.instrument.id = colors.GetColorimeterId();
     values.instrument.noBeep = colors.GetColorimeterNoBeep();
+    values.interpreter.settings = &context.settings;
     values.cutting.printEnvironment = context.printEnvironment;
     values.cutting.settings = dynamic_cast<CPrintUSM*>(&context.settings);
     values.cutting.cutterPresent = context.cutterPresent ? TRUE : FALSE;

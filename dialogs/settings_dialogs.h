@@ -17,6 +17,7 @@ class CImpLibMgr;
 class CPrintDeviceHandle;
 class CPrintUSM;
 class CUnitTable;
+class CUserSettingsMgr;
 class CWnd;
 
 // The four pages of the colour-profile sheet: full paths in, the chosen full paths out.
@@ -46,6 +47,8 @@ struct COptionsValues {
     } display;
     struct Interpreter {
         int rasterCmyk = 0, forceOpi = 0;
+        // Where the font folders are kept (user level); the folder list dialog stores them at its OK.
+        CUserSettingsMgr* settings = nullptr;
     } interpreter;
     struct PrintLog {
         BOOL enabled = FALSE;
