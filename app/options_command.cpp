@@ -3,6 +3,7 @@
 #include "app/app_cmd_device.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/unit_table.h"
+#include "platform/base/device_env.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/user_settings_mgr.h"
 
@@ -102,7 +103,10 @@ void FillOptions(COptionsValues& values, const COptionsContext& context) {
     ScanComDef(colors.GetColorimeterPort().c_str(), &values.instrument.port);
     values.instrument.id = colors.GetColorimeterId();
     values.instrument.noBeep = colors.GetColorimeterNoBeep();
+    values.interpreter.settings = &context.settings;
     values.cutting.printEnvironment = context.printEnvironment;
+    values.cutting.settings = dynamic_cast<CPrintUSM*>(&context.settings);
+    values.cutting.cutterPresent = context.cutterPresent ? TRUE : FALSE;
     if (context.cutterPresent) {
         if (const auto& get = GetSettingsDialogs().getCutDevice)
             get(context.device.GetCutEnvironment(), values.cutting.cutters, values.cutting.cutter, values.cutting.port);

@@ -23,6 +23,7 @@
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
+#include "dialogs/cut_device_entries.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
 #include "dialogs/settings_dialogs.h"
@@ -106,6 +107,8 @@ void InstallProgramServices() {
     AfxSetVersionTable(&GetQvUi7VersionTable());
     CSettingsDialogs dialogs = GetSettingsDialogs();
     dialogs.runProfileSheet = &RunProfileSheet;
+    dialogs.getCutDevice = &GetCutDevice;
+    dialogs.setCutDevice = &SetCutDevice;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();

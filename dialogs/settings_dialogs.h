@@ -15,7 +15,9 @@
 class CDeviceEnv;
 class CImpLibMgr;
 class CPrintDeviceHandle;
+class CPrintUSM;
 class CUnitTable;
+class CUserSettingsMgr;
 class CWnd;
 
 // The four pages of the colour-profile sheet: full paths in, the chosen full paths out.
@@ -45,6 +47,8 @@ struct COptionsValues {
     } display;
     struct Interpreter {
         int rasterCmyk = 0, forceOpi = 0;
+        // Where the font folders are kept (user level); the folder list dialog stores them at its OK.
+        CUserSettingsMgr* settings = nullptr;
     } interpreter;
     struct PrintLog {
         BOOL enabled = FALSE;
@@ -56,9 +60,12 @@ struct COptionsValues {
         ComParms port;
         int id = 0, noBeep = 0;
     } instrument;
-    // Without the cutter plug-in only the environment's name is set.
+    // Without the cutter plug-in only the environment's name, the settings and the flag are set.
     struct Cutting {
         CString printEnvironment;
+        // The print environments and the shared printer port list, which the page changes at once.
+        CPrintUSM* settings = nullptr;
+        BOOL cutterPresent = FALSE;
         std::vector<CString> cutters;
         CString cutter, port;
         int forCutting = 0;

@@ -214,8 +214,11 @@ int CRasterCache::Open(const char* folder) {
     return 1;
 }
 
+// The cache takes the folder's own index (an empty one for a new folder), never its old entries, whose
+// rasters stay in the old folder. A closed cache only checks the folder and stores it; it opens there
+// when it is first needed.
 int CRasterCache::ChangeFolder(const CString& folder) {
-    if (!m_open) return 1;
+    if (folder.IsEmpty()) return 0;
     const CString normal(Normal(folder.c_str()));
     const CString indexPath = BuildFileName(normal, kIndexName);
     CTagFile probe;
@@ -223,10 +226,16 @@ int CRasterCache::ChangeFolder(const CString& folder) {
     if (ok)
         probe.Close();
     else
-        ok = probe.Error() == TAGFILE_ERR_PATH && SaveTo(indexPath);
+        ok = probe.Error() == TAGFILE_ERR_PATH && CRasterCache(m_settings).SaveTo(indexPath);  // an empty index
     if (!ok) return 0;
-    m_folder = normal;
-    m_indexPath = indexPath;
+    if (m_open) {
+        m_folder = normal;
+        m_indexPath = indexPath;
+        m_entries.clear();
+        m_totalKB = 0;
+        m_nextNumber = 1;
+        Reload();
+    }
     if (CIniFile* ini = m_settings ? m_settings : GetAppSettings().GetIniFile()) ini->PutString(IniRasterFolder, normal.c_str());
     return 1;
 }

@@ -20,7 +20,7 @@
 #define IDS_NO_PORT 16450
 
 /* The media choice dialog. */
-#define IDD_MEDIA_CHOICE 177
+#define IDD_MEDIA_CHOICE 180
 #define IDC_MEDIA_CHOICE_LIST 1061
 #define IDC_MEDIA_CHOICE_NAME 1031
 #define IDC_MEDIA_CHOICE_LIMIT 1032

@@ -225,9 +225,27 @@ TEST_F(RasterCacheTest, ADamagedIndexIsWrittenAfreshAndTheFolderCanMove) {
     cache.GetFolder(folderNow);
     EXPECT_EQ(folderNow, CString(other.string()));
     EXPECT_EQ(ini.GetString(IniRasterFolder), CString(other.string()));
+    // The old folder's raster stays behind: the new folder's index does not name it.
+    EXPECT_TRUE(cache.GetEntries().empty());
+    EXPECT_EQ(cache.GetTotalKB(), 0);
     EXPECT_EQ(cache.ChangeFolder(CString((dir.path() / "missing" / "deeper").string())), 0);
     cache.GetFolder(folderNow);
     EXPECT_EQ(folderNow, CString(other.string()));
+}
+
+TEST_F(RasterCacheTest, AClosedCacheStoresTheFolderItChangesToAndOpensThere) {
+    TestCache cache(&ini);
+    ASSERT_EQ(cache.ChangeFolder(CString(folder.string())), 1);
+    EXPECT_FALSE(cache.IsOpen());
+    EXPECT_EQ(ini.GetString(IniRasterFolder), CString(folder.string()));
+    EXPECT_TRUE(fs::exists(folder / "Raster.mgr"));
+    EXPECT_EQ(cache.ChangeFolder(CString((dir.path() / "missing" / "deeper").string())), 0);
+    EXPECT_EQ(cache.ChangeFolder(CString()), 0);
+    EXPECT_EQ(ini.GetString(IniRasterFolder), CString(folder.string()));
+    ASSERT_EQ(cache.Open(nullptr), 1);
+    CString now;
+    cache.GetFolder(now);
+    EXPECT_EQ(now, CString(folder.string()));
 }
 
 }  // namespace
