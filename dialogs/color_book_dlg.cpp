@@ -81,6 +81,8 @@ BOOL CColorBookDlg::OnInitDialog() {
         m_hueStep = user->GetInt(US_Colorbook_Increment);
     }
     CDialog::OnInitDialog();
+    // Filling the controls notifies as typing does; the members are read only once all are filled.
+    m_ready = true;
     UpdateControls();
     return TRUE;
 }
@@ -100,7 +102,7 @@ BOOL CColorBookDlg::ReadSilently() {
 }
 
 void CColorBookDlg::UpdateControls() {
-    if (!GetSafeHwnd()) return;
+    if (!m_ready || !GetSafeHwnd()) return;
     // While the operator types, a value out of range only blanks the count: the prompts come at OK.
     const BOOL valid = ReadSilently();
     const BOOL hues = m_huePages != 0;

@@ -44,6 +44,7 @@ private:
     BOOL ReadSilently();
 
     std::vector<QPointer<QWidget>> m_patches;
+    bool m_ready = false;
 };
 
 // Runs the dialog over the values; TRUE on OK with the values stored back.

@@ -112,7 +112,7 @@ void CGridPatchDlg::OnVScroll(UINT, UINT nPos, CWnd* pScrollBar) { OnSpin(nPos, 
 void CGridPatchDlg::OnHScroll(UINT, UINT nPos, CWnd* pScrollBar) { OnSpin(nPos, pScrollBar); }
 
 void CGridPatchDlg::OnPageKind() {
-    if (!GetSafeHwnd()) return;
+    if (!m_ready || !GetSafeHwnd()) return;
     m_pageKind = IsDlgButtonChecked(IDC_PATCH_GRAY_PAGE) ? 1 : 0;
     if (CWnd* hue = GetDlgItem(IDC_PATCH_HUE)) hue->EnableWindow(m_pageKind == 0);
     Recompute();

@@ -116,6 +116,7 @@ TEST_F(ColorBookTest, PageCountFollowsTheControlsWithoutPrompts) {
                 Type(dlg, IDC_BOOK_HUE_STEP, c.step);
             }
             EXPECT_EQ(Text(dlg, IDC_BOOK_PAGE_COUNT), c.count) << c.what;
+            EXPECT_TRUE(Button(dlg, IDC_BOOK_USE_PROFILE)->isChecked()) << c.what;
             for (int id : {IDC_BOOK_ALL_HUES, IDC_BOOK_HUE_RANGE, IDC_BOOK_HUE_STEP, IDC_BOOK_USE_PROFILE})
                 EXPECT_EQ(Enabled(dlg, id), c.hues) << c.what << " " << id;
             for (int id : {IDC_BOOK_FIRST_HUE, IDC_BOOK_LAST_HUE}) EXPECT_EQ(Enabled(dlg, id), c.hues && c.range) << c.what;
@@ -162,6 +163,27 @@ TEST_F(ColorBookTest, OkStoresLinesAndStepOnlyWhenEveryValueIsValid) {
     EXPECT_EQ(m_values.lastHue, 90);
     EXPECT_FALSE(m_values.usePrinterProfile);
     EXPECT_TRUE(m_values.grayPage);
+}
+
+TEST_F(ColorBookTest, TheCallersValuesAreShownAndCancelKeepsThem) {
+    m_values.grayPage = FALSE;
+    m_values.hueChoice = 1;
+    m_values.firstHue = 30;
+    m_values.lastHue = 90;
+    m_values.usePrinterProfile = FALSE;
+    m_user.PutInt(US_Colorbook_Increment, 30);
+    EXPECT_FALSE(Run([&](CColorBookDlg& dlg) {
+        EXPECT_FALSE(Button(dlg, IDC_BOOK_GRAY_PAGE)->isChecked());
+        EXPECT_TRUE(Button(dlg, IDC_BOOK_HUE_RANGE)->isChecked());
+        EXPECT_FALSE(Button(dlg, IDC_BOOK_USE_PROFILE)->isChecked());
+        EXPECT_EQ(Text(dlg, IDC_BOOK_FIRST_HUE), "30");
+        EXPECT_EQ(Text(dlg, IDC_BOOK_LAST_HUE), "90");
+        EXPECT_EQ(Text(dlg, IDC_BOOK_PAGE_COUNT), "3");
+        Type(dlg, IDC_BOOK_HUE_STEP, "10");
+        Click(dlg, IDCANCEL);
+    }));
+    EXPECT_EQ(m_values.hueStep, 15);
+    EXPECT_EQ(Stored("ColorbookIncrement"), "30");
 }
 
 class GridPatchTest : public ColorBookTest {
