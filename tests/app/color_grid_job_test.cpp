@@ -255,7 +255,9 @@ TEST_F(ColorGridJobTest, CancelsAndFailuresGiveTheirResultAndRestoreTheProfile) 
         EXPECT_EQ(Stored(), "coated.icc") << c.what;
         const std::vector<CMessageRequest> all = recorder.Asked();
         ASSERT_EQ(all.size() - asked, c.missingPart ? 1u : 0u) << c.what;
-        if (c.missingPart) EXPECT_EQ(all.back().stringId, IDS_GRID_JOB_FAILED);
+        if (c.missingPart) {
+            EXPECT_EQ(all.back().stringId, IDS_GRID_JOB_FAILED);
+        }
         CAbortBox::bUserAbort = false;
     }
 }
