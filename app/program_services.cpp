@@ -23,6 +23,7 @@
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
+#include "dialogs/color_book_dlg.h"
 #include "dialogs/cut_device_entries.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
@@ -109,6 +110,7 @@ void InstallProgramServices() {
     dialogs.runProfileSheet = &RunProfileSheet;
     dialogs.getCutDevice = &GetCutDevice;
     dialogs.setCutDevice = &SetCutDevice;
+    dialogs.runColorBook = &RunColorBookDlg;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();

@@ -109,6 +109,11 @@ void CProfPathSettings::SetInputCmykProfile(const char* path) {
     StoreProfileName(path, GetInputCmykFolder(), IniCpInputCmyk, m_inputCmykName, m_inputCmykPath);
 }
 
+void CProfPathSettings::SwitchInputCmykProfile(const char* path) {
+    m_inputCmykName = SplitFileName(path ? path : "");
+    m_inputCmykPath = BuildFileName(GetInputCmykFolder(), m_inputCmykName);
+}
+
 void CProfPathSettings::SetColorimeterPort(const char* port) {
     m_colorimeterPort = port ? port : "";
     UserIni().PutString(IniColorimeterPort, m_colorimeterPort);

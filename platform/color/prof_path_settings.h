@@ -85,6 +85,8 @@ public:
     void SetInputRgbProfile(const char* path);
     // An empty name means no input CMYK profile.
     void SetInputCmykProfile(const char* path);
+    // The same for this run only: the stored entry keeps the operator's profile.
+    void SwitchInputCmykProfile(const char* path);
 
     void SetColorimeterPort(const char* port);
     void SetColorimeterId(int id);

@@ -273,9 +273,10 @@ void CtlUpDown::Press(int direction) {
 }
 
 void CtlUpDown::Step(int direction, qint64 heldMs) {
-    UINT inc = m_accels.front().nInc;
+    // The increment is signed, as the system's controls read it: a negative one turns the arrows round.
+    int inc = int(m_accels.front().nInc);
     for (const Accel& a : m_accels)
-        if (qint64(a.nSec) * 1000 <= heldMs) inc = a.nInc;
+        if (qint64(a.nSec) * 1000 <= heldMs) inc = int(a.nInc);
     GetPos();
     int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
     // "Up" moves towards the upper end of the range, even when the range runs backwards.
