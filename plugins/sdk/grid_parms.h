@@ -1,6 +1,6 @@
 /* Options block of the colour-grid importer (RdCgr) for drawing one part of a built-in chart.
  *
- * The host hands this block as ImpSource.parms with no file and no data of its own. The chart is a
+ * The host hands this block as ImpSource.parms with an empty file name and no data. The chart is a
  * chart description text ("CGR1", docs/formats/chart.md) that the host owns and keeps alive for as
  * long as any copy of the block may be opened; the plug-in reads exactly chartSize bytes of it.
  * A block without a chart (chartData null) makes RdCgr read its source as a colour book page instead.
