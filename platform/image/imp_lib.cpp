@@ -4,6 +4,9 @@
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
 
+#include <cctype>
+#include <string>
+
 CImpLib::CImpLib(CIniFile* settings, std::uint16_t* status, const char* dllName)
     : m_settings(settings), m_dllName(dllName ? dllName : "") {
     const std::uint16_t wanted = status ? *status : IMP_VERSION;
@@ -56,4 +59,12 @@ std::uint64_t CImpLib::GetMemoryLimit() const {
     const CIniFile& settings = m_settings ? *m_settings : IniFile;
     const int kb = settings.GetInt(IniBitimMemoryLimit);
     return kb > 0 ? std::uint64_t(kb) * 1024u : 0u;
+}
+
+bool CImpLib::IsGridImporter() const {
+    std::string name = m_dllName.c_str();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    return name == "rdcgr.dll" || name == "rdcgr.so" || name == "rdcgr";
 }

@@ -7,8 +7,10 @@
 #include "platform/base/dynamic_library.h"
 #include "platform/base/win_types.h"
 #include "platform/image/bitim_parms_descr.h"
+#include "plugins/sdk/grid_parms.h"
 #include "plugins/sdk/importer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,7 +59,8 @@ public:
     CBitimParmsDescr* CreateUIParmsFromUser(const CBitimParmsDescr* parms, int* ok) const;
 
     // The options block in a job file: the block as it is, its first 32-bit word (little-endian) its
-    // size. Reading gives null for a block whose size word is out of range or that ends early.
+    // size. Reading gives null for a block whose size word is out of range or that ends early. A chart
+    // pointer in a colour-grid block means nothing in another run, so it is cleared.
     template <class File>
     CBitimParmsDescr* CreateUIParmsFromFile(File& file) const;
     template <class File>
@@ -70,6 +73,8 @@ public:
 
 private:
     bool Bind(std::uint16_t wanted);
+    // The colour-grid importer, whose options may carry a pointer to a chart.
+    bool IsGridImporter() const;
 
     CIniFile* m_settings;
     CString m_dllName;
@@ -92,6 +97,9 @@ CBitimParmsDescr* CImpLib::CreateUIParmsFromFile(File& file) const {
     std::vector<std::uint8_t> block(size);
     for (int i = 0; i < 4; ++i) block[i] = head[i];
     if (size > 4 && file.Read(block.data() + 4, size - 4) != size - 4) return nullptr;
+    if (IsGridImporter() && size >= sizeof(CgrGridParms)) {
+        for (std::size_t i = offsetof(CgrGridParms, chartData); i < offsetof(CgrGridParms, partSize); ++i) block[i] = 0;
+    }
     return CBitimParmsDescr::FromBlock(block.data(), size);
 }
 

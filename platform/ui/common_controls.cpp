@@ -259,6 +259,18 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const {
     return t ? t->currentItem() : nullptr;
 }
 
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
+    if (!item) return FALSE;
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
+    return item ? DWORD_PTR(item->data(0, Qt::UserRole).toULongLong()) : 0;
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return item && item->childCount() > 0; }
+
 BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
     QTreeWidget* t = Tree(this);
     if (!t) return FALSE;

@@ -76,4 +76,7 @@ public:
     BOOL IsExpanded(HTREEITEM item) const;
     HTREEITEM GetSelectedItem() const;
     BOOL SelectItem(HTREEITEM item);
+    BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+    DWORD_PTR GetItemData(HTREEITEM item) const;
+    BOOL ItemHasChildren(HTREEITEM item) const;
 };

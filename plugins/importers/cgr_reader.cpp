@@ -5,7 +5,11 @@
 //   then n lines "R= 0 0 0 PrimCols= <L> <a> <b>", rows outer and columns inner.
 //
 // Each patch is kPatch pixels square with kGap pixels of white paper around it, at kDpi dots per inch.
+//
+// With an options block that carries a chart (plugins/sdk/grid_parms.h) it draws one part of that chart
+// instead: device values as inks, kGap pixels of paper around each patch, at CGR_GRID_DPI.
 #include "plugins/importers/byte_source.h"
+#include "plugins/importers/chart_part.h"
 #include "plugins/importers/image_reader.h"
 
 #include <charconv>
@@ -52,11 +56,65 @@ public:
     void Decode(const RowSink& sink) override;
 
 private:
+    ImageHeader OpenChart(const CgrGridParms& parms);
+    void DecodeChart(const RowSink& sink);
+
+    std::unique_ptr<ChartPart> m_chart;
     uint32_t m_rows = 0, m_columns = 0;
     std::vector<uint8_t> m_lab;  // per patch, rows outer
 };
 
+// The chart block of the options, or null when they carry no chart.
+const CgrGridParms* ChartParms(const ImpSource& source) {
+    if (!source.parms) return nullptr;
+    uint32_t size;
+    std::memcpy(&size, source.parms, sizeof(size));
+    if (size < sizeof(CgrGridParms)) return nullptr;
+    const auto* parms = reinterpret_cast<const CgrGridParms*>(source.parms);
+    return parms->chartData ? parms : nullptr;
+}
+
+ImageHeader CgrReader::OpenChart(const CgrGridParms& parms) {
+    m_chart = std::make_unique<ChartPart>(parms.chartData, parms.chartSize, parms);
+    ImageHeader h;
+    h.width = m_chart->PrintedColumns() * (m_chart->PatchWidth() + kGap) + kGap;
+    h.height = m_chart->PrintedRows() * (m_chart->PatchHeight() + kGap) + kGap;
+    h.channels = m_chart->Channels();
+    h.colorModel = h.channels == 4 ? IMP_MODEL_CMYK : IMP_MODEL_NCOLOR;
+    h.dpi = CGR_GRID_DPI;
+    h.description = "Colour grid, " + (m_chart->Name().empty() ? std::string("chart") : m_chart->Name()) + ", part " +
+                    std::to_string(parms.partIndex + 1);
+    return h;
+}
+
+void CgrReader::DecodeChart(const RowSink& sink) {
+    const uint32_t width = header.width, channels = header.channels;
+    const uint32_t pitchX = m_chart->PatchWidth() + kGap, pitchY = m_chart->PatchHeight() + kGap;
+    const std::vector<uint8_t> paper(size_t(width) * channels, 0);
+    std::vector<uint8_t> band = paper;
+    for (uint32_t y = 0; y < header.height; ++y) {
+        uint8_t* out = sink.Row(y);
+        const uint32_t inPitch = y < kGap ? 0 : (y - kGap) % pitchY;
+        if (y < kGap || inPitch >= m_chart->PatchHeight()) {
+            std::memcpy(out, paper.data(), paper.size());
+            continue;
+        }
+        if (inPitch == 0) {  // a new row of patches: draw it once
+            band = paper;
+            const uint32_t r = (y - kGap) / pitchY;
+            for (uint32_t c = 0; c < m_chart->PrintedColumns(); ++c) {
+                const uint8_t* values = m_chart->Patch(r, c);
+                if (!values) continue;
+                uint8_t* at = &band[(size_t(kGap) + size_t(c) * pitchX) * channels];
+                for (uint32_t x = 0; x < m_chart->PatchWidth(); ++x, at += channels) std::memcpy(at, values, channels);
+            }
+        }
+        std::memcpy(out, band.data(), band.size());
+    }
+}
+
 ImageHeader CgrReader::Open(const ImpSource& source) {
+    if (const CgrGridParms* parms = ChartParms(source)) return OpenChart(*parms);
     ByteSource src(source);
     Check(src.Size() >= 4, IMP_ERR_OPEN);
     Check(src.Size() <= kMaxFile, IMP_ERR_UNSUPPORTED);
@@ -122,6 +180,7 @@ ImageHeader CgrReader::Open(const ImpSource& source) {
 }
 
 void CgrReader::Decode(const RowSink& sink) {
+    if (m_chart) return DecodeChart(sink);
     const uint32_t width = header.width;
     std::vector<uint8_t> paper(size_t(width) * 3);
     for (uint32_t x = 0; x < width; ++x) std::memcpy(&paper[size_t(x) * 3], kPaper, 3);
