@@ -25,6 +25,7 @@
 #include "app/tile_cmd.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
+#include "dialogs/cut_dlg.h"
 #include "dialogs/settings_dialogs.h"
 #include "dialogs/tool_wnd.h"
 #include "output/sheet_print_run.h"
@@ -106,6 +107,7 @@ void InstallProgramServices() {
     AfxSetVersionTable(&GetQvUi7VersionTable());
     CSettingsDialogs dialogs = GetSettingsDialogs();
     dialogs.runProfileSheet = &RunProfileSheet;
+    dialogs.runCutDialog = &RunCutDialog;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();
