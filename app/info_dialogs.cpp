@@ -2,12 +2,17 @@
 
 #include "app/file_info_page.h"
 #include "app/image_info_page.h"
+#include "app/job_doc.h"
+#include "app/orva_app.h"
 #include "app/postscript_info_page.h"
 #include "app/preview_page.h"
 #include "app/print_info_device.h"
 #include "app/snapshot.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/unit_table.h"
+#include "dialogs/settings_dialogs.h"
+#include "output/jet_device.h"
+#include "output/print_device_handle.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/win_app.h"
@@ -106,7 +111,12 @@ BOOL CPrintInfoDialogs::RunPrintInfo(CPrintInfoChoice& choice, CWnd* parent) {
 BOOL CPrintInfoDialogs::RunCutDialog(CJobDoc& doc, CWnd* view, int flag, CString& jobName) {
     if (m_next) return m_next->RunCutDialog(doc, view, flag, jobName);
     m_lastJobName = jobName;
-    return TRUE;
+    const auto& run = GetSettingsDialogs().runCutDialog;
+    COrvaApp* app = GetOrvaApp();
+    if (!run || !app) return TRUE;
+    CPrintDeviceHandle* handle = app->GetDevice().GetHandle();
+    CJetDevice* device = handle ? handle->GetDevice() : nullptr;
+    return run(device ? device->GetCutEnvironment() : nullptr, app->GetCutDevice(), doc.GetFirstSheet(), view, flag);
 }
 
 CString CPrintInfoDialogs::GetCutterName() { return m_next ? m_next->GetCutterName() : m_lastJobName; }

@@ -25,6 +25,7 @@
 #include "app/tile_cmd.h"
 #include "dialogs/color_book_dlg.h"
 #include "dialogs/cut_device_entries.h"
+#include "dialogs/cut_dlg.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
 #include "dialogs/settings_dialogs.h"
@@ -111,6 +112,7 @@ void InstallProgramServices() {
     dialogs.getCutDevice = &GetCutDevice;
     dialogs.setCutDevice = &SetCutDevice;
     dialogs.runColorBook = &RunColorBookDlg;
+    dialogs.runCutDialog = &RunCutDialog;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();

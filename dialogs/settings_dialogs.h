@@ -12,10 +12,12 @@
 #include <functional>
 #include <vector>
 
+class CCutDevice;
 class CDeviceEnv;
 class CImpLibMgr;
 class CPrintDeviceHandle;
 class CPrintUSM;
+class CSheet;
 class CUnitTable;
 class CUserSettingsMgr;
 class CWnd;
@@ -94,6 +96,11 @@ struct CSettingsDialogs {
     std::function<BOOL(CDeviceEnv* cutEnvironment, std::vector<CString>& cutters, CString& name, CString& port)>
         getCutDevice;
     std::function<BOOL(CDeviceEnv* cutEnvironment, const CString& name, const CString& port)> setCutDevice;
+    // The cut dialog on a cut environment with the current cut device (null: none) and the job's first
+    // sheet; showFileOption 0 hides the cut-to-file choice. TRUE on OK.
+    std::function<BOOL(CDeviceEnv* cutEnvironment, CCutDevice* cutDevice, CSheet* firstSheet, CWnd* parent,
+                       int showFileOption)>
+        runCutDialog;
     std::function<void(CWnd* parent)> runAbout;
 };
 

@@ -93,3 +93,15 @@ BOOL CSnapshotDib::Load(const char* path, int maxEdge, BOOL bottomUp) {
     m_error = 0;
     return TRUE;
 }
+
+BOOL CSnapshotDib::GetPixelAt(BYTE* out, int x, int y, int width, int height) const {
+    if (!out || !IsLoaded() || width <= 0 || height <= 0) return FALSE;
+    if (x < 0 || y < 0 || x >= width || y >= height) return FALSE;
+    const int px = int(std::int64_t(x) * GetWidth() / width);
+    const int py = int(std::int64_t(y) * GetHeight() / height);
+    const BYTE* p = m_dib.RowFromTop(py) + 3 * px;
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
+    return TRUE;
+}

@@ -26,6 +26,9 @@ public:
     int GetWidth() const { return m_dib.Width(); }
     int GetHeight() const { return m_dib.Height(); }
     const CString& GetFileName() const { return m_fileName; }
+    // The pixel under (x, y) of the picture stretched over width x height: blue, green, red as the
+    // DIB holds them, into out[0..2]. FALSE for a point outside that area or no picture.
+    BOOL GetPixelAt(BYTE* out, int x, int y, int width, int height) const;
     int GetErrorCode() const { return m_error; }
 
     // What Draw shows in place of the DIB (not owned; null for the DIB itself).

@@ -55,6 +55,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_EQ(AfxGetVersionTable(), &GetQvUi7VersionTable());
     EXPECT_TRUE(services.choosePrintEnv && services.startCommandChannel);
     EXPECT_TRUE(GetSettingsDialogs().runAbout);
+    EXPECT_TRUE(GetSettingsDialogs().runCutDialog);
     EXPECT_TRUE(CAppPrintInfoDevice().CanApplyPrintRecord());
 
     SetItemChoice(previousChoice);

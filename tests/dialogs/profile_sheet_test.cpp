@@ -243,7 +243,8 @@ TEST_F(ProfileSheetTest, ImportCopiesUnderTheIcmExtensionAndAsksBeforeReplacing)
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Bytes(Folder("InputRgb") + "/camera.icm"), before);
+    // Replaced by the imported file (lcms2 stamps each profile with the second it was made in).
+    EXPECT_EQ(Bytes(Folder("InputRgb") + "/camera.icm"), Bytes(m_source + "/camera.icm"));
     EXPECT_FALSE(fs::exists(Folder("InputRgb") + "/studio.icc"));
     EXPECT_EQ(m_values.inputRgbProfile, Folder("InputRgb") + "/camera.icm");
 }
