@@ -50,6 +50,8 @@ BOOL CDibConvertWorker::Start(const CPackedDib* source, CRowTransform* transform
     }
     const std::size_t stride = source ? StrideOf(*source) : 0;
     if (stride == 0 || !transform) return FALSE;
+    // Only a conversion that runs to its end has a result to hand out, not one stopped after it.
+    m_done = 0;
     m_idle.ResetEvent();
     m_transform = transform;
     m_source = source;

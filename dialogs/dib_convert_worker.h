@@ -33,8 +33,8 @@ public:
     BOOL Start(const CPackedDib* source, CRowTransform* transform);
     // Sets the stop event and waits until the thread has ended; at once when none runs.
     void Stop();
-    // The converted DIB (header and rows) once a conversion ran to its end and no thread runs;
-    // empty otherwise. Waits at most 50 ms for a running thread. The result leaves the worker.
+    // The converted DIB (header and rows) once the last conversion ran to its end and no thread
+    // runs; empty otherwise. Waits at most 50 ms for a running thread. The result leaves the worker.
     std::vector<BYTE> FetchResult();
 
     BOOL IsIdle() const { return m_idle.IsSet(); }

@@ -184,6 +184,11 @@ TEST(DibConvertWorkerTest, AStopAtTheStartPostsNothingAndTheNextStartStillDelive
     ASSERT_TRUE(worker.Start(&source, &add));
     ASSERT_TRUE(PumpUntil([&] { return window.done > 0; }));
     EXPECT_EQ(window.result, Raised(source, 2));
+    // After a conversion that finished, one stopped half way hands out no half-converted picture.
+    ASSERT_TRUE(worker.Start(&source, &slow));
+    while (slow.rows.load() == converted) std::this_thread::yield();
+    worker.Stop();
+    EXPECT_TRUE(worker.FetchResult().empty());
 }
 
 TEST(DibConvertWorkerTest, OfTwoQuickStartsOnlyTheSecondPostsDone) {
