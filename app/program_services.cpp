@@ -9,12 +9,14 @@
 #include "app/main_frame.h"
 #include "app/orva_app.h"
 #include "app/image_locator.h"
+#include "app/image_profile_cmd.h"
 #include "app/import_dlg.h"
 #include "app/info_dialogs.h"
 #include "app/item_choice_binding.h"
 #include "app/item_draw.h"
 #include "app/print_info_device.h"
 #include "app/job_doc_services.h"
+#include "app/job_doc.h"
 #include "app/job_view.h"
 #include "app/scale_cmd.h"
 #include "app/snapshot_dde_client.h"
@@ -36,6 +38,7 @@
 #include "postscript/font_index.h"
 #include "resources/qvui7/job_view_menu_ids.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,6 +63,13 @@ BOOL ChoosePrintEnv(const CString& current, CString& name) {
     if (dlg.DoModal() != IDOK) return FALSE;
     name = dlg.m_chosen;
     return TRUE;
+}
+
+// The parts a colour command may apply to: the embedded images of a composite PostScript image.
+std::vector<CAbstImg*> ListImageParts(CAbstImg& image) {
+    std::vector<CAbstImg*> parts = CImageProfileCmd::PartImages(image);
+    parts.erase(std::remove(parts.begin(), parts.end(), nullptr), parts.end());
+    return parts;
 }
 
 }  // namespace
@@ -91,8 +101,12 @@ void InstallProgramServices() {
         ID_EDIT_CROP, {[](CJobDoc& document) -> CUndoCmd* { return new CCropCmd(&document); }, {}});
     CJobView::RegisterEditCommand(
         ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(ID_EDIT_IMAGE_PROFILE,
+                                  {[](CJobDoc& document) -> CUndoCmd* { return new CImageProfileCmd(&document); },
+                                   &CImageProfileCmd::CanExecute});
 
     SetItemChoice(GetItemChoiceDialog());
+    SetSubImageLister(&ListImageParts);
     CCombiBitim::Register();
     CSheetPrintRun::Register();
 

@@ -54,6 +54,8 @@ BOOL CItemChoiceDlg::OnInitDialog() {
         if (part && Fits(*part)) list->SetItemData(list->AddString(part->GetSourceName()), DWORD_PTR(part));
     m_nCount = list->GetCount();
     AutoSetHorizontalExtent(list);
+    // A preselection past the last entry (the entry after the last part) comes round to the first.
+    if (m_nInitialIndex >= m_nCount) m_nInitialIndex = 0;
     if (m_nInitialIndex >= 0 && m_nInitialIndex < m_nCount) {
         list->SetCurSel(m_nInitialIndex);
         OnSelChange();

@@ -146,4 +146,19 @@ TEST_F(ItemChoiceTest, TheChosenIndexPreselectsTheSameEntryNextTime) {
     EXPECT_EQ(chosen, nullptr);
 }
 
+TEST_F(ItemChoiceTest, APreselectionPastTheLastPartSelectsTheDocumentEntry) {
+    Document doc(IMG_MODEL_RGB, {{IMG_MODEL_RGB, "left.tif"}, {IMG_MODEL_RGB, "right.tif"}});
+    // The entry after the last part, as a loop over the parts asks for it.
+    int index = 2;
+    CAbstImg* chosen = doc.parts[0];
+    AfxQueueModalScript([&](CWnd& w) {
+        EXPECT_EQ(List(w)->currentRow(), 0);
+        EXPECT_TRUE(w.GetDlgItemWidget(IDOK)->isEnabled());
+        Click(w, IDOK);
+    });
+    ASSERT_TRUE(ChooseItemPart(doc.image, doc.parts, ITEMCHOICE_RGB_CMYK, index, chosen));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(chosen, nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,101 @@
+// The picture window with its conversion worker.
+#include "dialogs/progress_dib_wnd.h"
+
+#include "platform/ui/control_widgets.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/dib_draw.h"
+#include "platform/ui/metrics_service.h"
+#include "platform/ui/sys_colors.h"
+
+#include <QProgressBar>
+
+namespace {
+// The largest snapshot size of the options; a snapshot file is never larger.
+constexpr int kSnapshotEdge = 1000;
+}  // namespace
+
+CProgressDibWnd::CProgressDibWnd(const char* imageFile, BOOL withProgressBar) : m_withBar(withProgressBar) {
+    if (imageFile && *imageFile) m_snapshot.Load(imageFile, kSnapshotEdge, TRUE);
+    MapMessage(WM_DIB_CONVERT_DONE, [this](WPARAM, LPARAM) {
+        if (CProgressCtrl* bar = GetProgressBar()) bar->SetPos(100);
+        OnConversionDone();
+        return LRESULT(0);
+    });
+    MapMessage(WM_DIB_CONVERT_PROGRESS, [this](WPARAM percent, LPARAM) {
+        if (CProgressCtrl* bar = GetProgressBar()) {
+            bar->SetPos(int(percent));
+            bar->UpdateWindow();
+        }
+        return LRESULT(0);
+    });
+}
+
+CProgressDibWnd::~CProgressDibWnd() {
+    m_worker.Stop();
+    m_snapshot.SetBitmap(nullptr);
+}
+
+BOOL CProgressDibWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, AfxLoadStandardCursor(IDC_ARROW), COLOR_WINDOW + 1);
+    return CWnd::PreCreateWindow(cs);
+}
+
+BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, const CRect& rect, CWnd* parent) {
+    return CreateEx(exStyle, nullptr, title, style, rect, parent, 0);
+}
+
+int CProgressDibWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_worker.SetDoneTarget(GetSafeHwnd(), WM_DIB_CONVERT_DONE);
+    if (!m_withBar) return 0;
+    m_worker.SetProgressTarget(GetSafeHwnd(), WM_DIB_CONVERT_PROGRESS);
+    auto* bar = new QProgressBar(GetChildParentWidget());
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setGeometry(0, 0, 0, 0);
+    bar->hide();
+    SetCtrlId(bar, int(IDC_DIB_PROGRESS));
+    m_bar.Attach(bar);
+    return 0;
+}
+
+void CProgressDibWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (nType == SIZE_MINIMIZED || !m_bar.GetSafeHwnd()) return;
+    const int height = ::GetSystemMetrics(SM_CYHSCROLL) * 3 / 4;
+    m_bar.MoveWindow(CRect(0, cy - height, cx, cy));
+}
+
+void CProgressDibWnd::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    m_snapshot.Draw(&dc, client);
+}
+
+void CProgressDibWnd::StartConversion(CRowTransform* transform) {
+    if (!m_snapshot.IsLoaded()) return;
+    if (CProgressCtrl* bar = GetProgressBar()) {
+        bar->SetPos(0);
+        bar->ShowWindow(SW_SHOW);
+        bar->UpdateWindow();
+    }
+    // A source the worker refuses is never converted; the bar has nothing to show then.
+    if (!m_worker.Start(&m_snapshot.GetDib(), transform))
+        if (CProgressCtrl* bar = GetProgressBar()) bar->ShowWindow(SW_HIDE);
+}
+
+void CProgressDibWnd::OnConversionDone() {
+    const std::vector<BYTE> result = m_worker.FetchResult();
+    if (!result.empty()) {
+        if (std::unique_ptr<CBitmap> picture = BitmapFromDib(result.data(), result.size())) {
+            m_snapshot.SetBitmap(picture.get());
+            m_picture = std::move(picture);
+            Invalidate(FALSE);
+        }
+    } else {
+        m_worker.Stop();
+    }
+    if (CProgressCtrl* bar = GetProgressBar()) bar->ShowWindow(SW_HIDE);
+}
