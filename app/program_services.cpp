@@ -23,6 +23,7 @@
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
 #include "app/tile_cmd.h"
+#include "dialogs/options_sheet.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
 #include "dialogs/settings_dialogs.h"
@@ -106,6 +107,7 @@ void InstallProgramServices() {
     AfxSetVersionTable(&GetQvUi7VersionTable());
     CSettingsDialogs dialogs = GetSettingsDialogs();
     dialogs.runProfileSheet = &RunProfileSheet;
+    dialogs.runOptionsSheet = &RunOptionsSheet;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();
