@@ -43,6 +43,15 @@ void FillJobSize(COptionsValues::JobSize& page, const COptionsContext& context) 
     } else {
         page.minHeight = page.maxHeight = 0;
     }
+    if (context.mediaSize) {
+        page.mediaSize = [size = context.mediaSize, resolution = context.resolution](int& width, int& length) {
+            int pixelsWide = 0, pixelsLong = 0;
+            if (!size(pixelsWide, pixelsLong)) return false;
+            width = ToInternal(pixelsWide, resolution);
+            length = ToInternal(pixelsLong, resolution);
+            return true;
+        };
+    }
 }
 
 void FillDisplay(COptionsValues::Display& page, const COptionsContext& context) {

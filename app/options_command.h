@@ -23,6 +23,8 @@ struct COptionsContext {
     CString printEnvironment;
     double resolution = 0.0;           // device dots per inch
     int maxWidth = 0, maxLength = 0;   // largest printable size, device pixels; a length of 0: no limit
+    // The medium's size in device pixels; empty when the device reports none.
+    std::function<bool(int& width, int& length)> mediaSize;
     std::function<void()> recomputeJobSizeLimits;
     std::function<void(int size)> limitSnapshotPool;
 };

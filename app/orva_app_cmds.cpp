@@ -16,6 +16,7 @@
 #include "dialogs/shell_notify.h"
 #include "engine/job_import_mgr.h"
 #include "output/color_book.h"
+#include "output/print_device_handle.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/message_service.h"
@@ -184,6 +185,11 @@ void COrvaApp::OnOptions() {
         context.resolution = m_device->GetResolutionX();
         context.maxWidth = max.cx;
         context.maxLength = max.cy;
+        if (CPrintDeviceHandle* handle = m_device->GetHandle(); handle && handle->GetDevice() && handle->HasMediaSize()) {
+            context.mediaSize = [handle](int& width, int& length) {
+                return handle->GetMediaSize(&width, &length) != 0;
+            };
+        }
         context.recomputeJobSizeLimits = [this] { InitJobSizeLimits(); };
         context.limitSnapshotPool = [](int size) { CSnapshot::LimitPool(size); };
         COptionsValues values;

@@ -28,6 +28,7 @@
 #include "dialogs/color_book_dlg.h"
 #include "dialogs/cut_device_entries.h"
 #include "dialogs/cut_dlg.h"
+#include "dialogs/options_sheet.h"
 #include "dialogs/print_env_dlg.h"
 #include "dialogs/profile_sheet.h"
 #include "dialogs/settings_dialogs.h"
@@ -127,6 +128,7 @@ void InstallProgramServices() {
     dialogs.setCutDevice = &SetCutDevice;
     dialogs.runColorBook = &RunColorBookDlg;
     dialogs.runCutDialog = &RunCutDialog;
+    dialogs.runOptionsSheet = &RunOptionsSheet;
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();

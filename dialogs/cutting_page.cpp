@@ -18,7 +18,7 @@
 #include <algorithm>
 
 CCuttingPage::CCuttingPage(COptionsValues::Cutting& values, UINT nIDCaption)
-    : CPropertyPage(IDD_CUTTING_PAGE, nIDCaption), m_values(values) {
+    : COptionsPage(IDD_CUTTING_PAGE, nIDCaption), m_values(values) {
     m_psp.dwFlags &= ~PSP_HASHELP;
     MapCommand(IDC_CUT_PORT_ADD, BN_CLICKED, [this] { OnAddPort(); });
     MapCommand(IDC_CUT_PORT_REMOVE, BN_CLICKED, [this] { OnRemovePort(); });

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "dialogs/settings_dialogs.h"
-#include "platform/ui/property_page.h"
+#include "dialogs/options_page.h"
 
-class CCuttingPage : public CPropertyPage {
+class CCuttingPage : public COptionsPage {
 public:
     // The page exchanges straight into the values, which outlive it.
     explicit CCuttingPage(COptionsValues::Cutting& values, UINT nIDCaption = 0);
+    void Store(COptionsValues& values) const override { values.cutting = m_values; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -11,7 +11,7 @@
 #include "resources/qvui7/interpreter_page_ids.h"
 
 CInterpreterPage::CInterpreterPage(COptionsValues::Interpreter& values, CRasterCache& cache, UINT nIDCaption)
-    : CPropertyPage(IDD_INTERPRETER_PAGE, nIDCaption), m_values(values), m_cache(cache) {
+    : COptionsPage(IDD_INTERPRETER_PAGE, nIDCaption), m_values(values), m_cache(cache) {
     m_psp.dwFlags &= ~PSP_HASHELP;
     MapCommand(IDC_INTERP_FONT_FOLDERS, BN_CLICKED, [this] { OnFontFolders(); });
     MapCommand(IDC_INTERP_RASTER_FOLDER, BN_CLICKED, [this] { OnRasterFolder(); });

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "dialogs/settings_dialogs.h"
-#include "platform/ui/property_page.h"
+#include "dialogs/options_page.h"
 
 class CRasterCache;
 
-class CInterpreterPage : public CPropertyPage {
+class CInterpreterPage : public COptionsPage {
 public:
     // The page exchanges straight into the values, which outlive it. cache: the program's raster cache.
     CInterpreterPage(COptionsValues::Interpreter& values, CRasterCache& cache, UINT nIDCaption = 0);
+    void Store(COptionsValues& values) const override { values.interpreter = m_values; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -36,6 +36,8 @@ struct COptionsValues {
         int marginX = 0, marginY = 0;
         int minWidth = 0, maxWidth = 0;
         int minHeight = 0, maxHeight = 0;   // both 0: no length range
+        // The medium's width and length; empty when the device reports no media size.
+        std::function<bool(int& width, int& length)> mediaSize;
     } jobSize;
     // IniPrintMarksEnable, IniPrintMarksCut, IniPrintMarksDistance, IniCropMarkThickness,
     // IniCropMarkLength, IniHeadingHeight, IniCropMarkNachInnen, IniInkControlWidth,
