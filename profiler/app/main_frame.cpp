@@ -8,6 +8,7 @@
 #include "platform/ui/splash_wnd.h"
 #include "profiler/app/child_frame.h"
 #include "profiler/app/profiler_context.h"
+#include "profiler/app/settings_sheet.h"
 #include "profiler/app/start_wnd.h"
 #include "profiler/app/wiz_views.h"
 #include "resources/huel7/main_frame_ids.h"
@@ -53,6 +54,7 @@ CMainFrame::CMainFrame() {
     MapCommand(ID_FILE_OPEN, CN_COMMAND, [] {});
     MapUpdateCommandUI(ID_FILE_OPEN, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapCommand(ID_HUEL7_CMYK_INPUT, CN_COMMAND, [this] { OnCmykInput(); });
+    MapCommand(ID_HUEL7_SETTINGS, CN_COMMAND, [this] { OnSettings(); });
     MapUpdateCommandUI(ID_HUEL7_CMYK_INPUT, [this](CCmdUI* ui) { ui->Enable(!IsWizardRunning()); });
 }
 
@@ -147,4 +149,8 @@ void CMainFrame::OnCmykInput() {
     if (!wizard || IsWizardRunning()) return;
     wizard->OpenDocumentFile(nullptr, TRUE);
     RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnSettings() {
+    if (CProfilerSettings* settings = AfxGetProfilerContext().settings) RunSettingsSheet(*settings, this);
 }

@@ -56,6 +56,7 @@ protected:
 private:
     void OnFileNew();
     void OnCmykInput();
+    void OnSettings();
     void FitToContent();
 
     CUserSettingsMgr* m_settings = nullptr;  // not owned
