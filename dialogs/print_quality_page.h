@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogs/desc_header_text.h"
-#include "dialogs/profile_info_text.h"
+#include "platform/colorui/profile_info_text.h"
 #include "platform/ui/file_combo_box.h"
 #include "platform/ui/property_page.h"
 

@@ -3,7 +3,7 @@
 // from the system colour folder and delete. CInputProfilePage adds the use-embedded check.
 #pragma once
 
-#include "dialogs/profile_info_text.h"
+#include "platform/colorui/profile_info_text.h"
 #include "platform/ui/file_combo_box.h"
 #include "platform/ui/property_page.h"
 

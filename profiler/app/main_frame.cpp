@@ -3,15 +3,14 @@
 #include "platform/base/paths.h"
 #include "platform/base/res_chain.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/splash_wnd.h"
-#include "profiler/app/cmyk_input_pr_sh.h"
-#include "profiler/app/monitor_pr_sh.h"
-#include "profiler/app/printer_pr_sh.h"
+#include "profiler/app/child_frame.h"
 #include "profiler/app/profiler_context.h"
-#include "profiler/app/scanner_pr_sh.h"
+#include "profiler/app/settings_sheet.h"
 #include "profiler/app/start_wnd.h"
-#include "profiler/engine/prof_docs.h"
+#include "profiler/app/wiz_views.h"
 #include "resources/huel7/main_frame_ids.h"
 
 #include <QBrush>
@@ -35,26 +34,41 @@ CString FileExtension(const char* path) {
     return dot == std::string::npos ? CString() : CString(name.str().substr(dot).c_str());
 }
 
-template <class Doc, class Sheet> INT_PTR RunSheet(CWnd* parent, const char* path) {
-    Doc document;
-    Sheet sheet(&document, parent, path);
-    return sheet.DoModal();
+std::unique_ptr<CMultiDocTemplate> MakeTemplate(const CRuntimeClass* document, const CRuntimeClass* view) {
+    auto wizard = std::make_unique<CMultiDocTemplate>(IDR_HUEL7_MAINFRAME, document, RUNTIME_CLASS(CChildFrame), view);
+    wizard->LoadTemplate();
+    return wizard;
 }
 
 }  // namespace
 
 CMainFrame::CMainFrame() {
+    m_templates[0] = MakeTemplate(RUNTIME_CLASS(CPrinterWizDoc), RUNTIME_CLASS(CPrinterWizView));
+    m_templates[1] = MakeTemplate(RUNTIME_CLASS(CMonitorWizDoc), RUNTIME_CLASS(CMonitorWizView));
+    m_templates[2] = MakeTemplate(RUNTIME_CLASS(CScannerWizDoc), RUNTIME_CLASS(CScannerWizView));
+    m_templates[3] = MakeTemplate(RUNTIME_CLASS(CCmykInputWizDoc), RUNTIME_CLASS(CCmykInputWizView));
     MapCommand(ID_FILE_NEW, CN_COMMAND, [this] { OnFileNew(); });
     MapUpdateCommandUI(ID_FILE_NEW, [this](CCmdUI* ui) {
-        ui->Enable(!m_wizardRunning && !MDIGetActive() && m_current != ProfileKind::None);
+        ui->Enable(!IsWizardRunning() && !MDIGetActive() && GetTemplate(m_current));
     });
     MapCommand(ID_FILE_OPEN, CN_COMMAND, [] {});
     MapUpdateCommandUI(ID_FILE_OPEN, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapCommand(ID_HUEL7_CMYK_INPUT, CN_COMMAND, [this] { OnCmykInput(); });
-    MapUpdateCommandUI(ID_HUEL7_CMYK_INPUT, [this](CCmdUI* ui) { ui->Enable(!m_wizardRunning); });
+    MapCommand(ID_HUEL7_SETTINGS, CN_COMMAND, [this] { OnSettings(); });
+    MapUpdateCommandUI(ID_HUEL7_CMYK_INPUT, [this](CCmdUI* ui) { ui->Enable(!IsWizardRunning()); });
 }
 
 CMainFrame::~CMainFrame() = default;
+
+CMultiDocTemplate* CMainFrame::GetTemplate(ProfileKind kind) const {
+    const int index = int(kind);
+    return index >= 0 && index < 4 ? m_templates[index].get() : nullptr;
+}
+
+BOOL CMainFrame::IsWizardRunning() const {
+    QMdiArea* area = GetMdiArea();
+    return area && !area->subWindowList().isEmpty();
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.lpszClass = kWindowClass;
@@ -118,38 +132,25 @@ ProfileKind CMainFrame::KindOfFile(const char* path) {
 }
 
 CDocument* CMainFrame::OpenFileByExtension(const char* path) {
-    const ProfileKind kind = KindOfFile(path);
-    if (kind == ProfileKind::None) return nullptr;
-    RunWizard(kind, path);
-    m_openedFile = std::make_unique<CDocument>();
-    m_openedFile->SetPathName(path, FALSE);
-    return m_openedFile.get();
-}
-
-INT_PTR CMainFrame::RunWizard(ProfileKind kind, const char* path) {
-    if (m_wizardRunning) return IDCANCEL;
-    m_wizardRunning = TRUE;
-    if (m_startWnd) m_startWnd->SendMessage(WM_START_HIDE_CONTROLS);
-    INT_PTR result = IDCANCEL;
-    switch (kind) {
-    case ProfileKind::Printer: result = RunSheet<COutputProfDoc, CPrinterPrSh>(this, path); break;
-    case ProfileKind::Monitor: result = RunSheet<CMonitorProfDoc, CMonitorPrSh>(this, path); break;
-    case ProfileKind::Scanner: result = RunSheet<CScannerProfDoc, CScannerPrSh>(this, path); break;
-    case ProfileKind::CmykInput: result = RunSheet<CCmykInputProfDoc, CCmykInputPrSh>(this, path); break;
-    case ProfileKind::None: break;
-    }
-    m_wizardRunning = FALSE;
-    if (m_startWnd) m_startWnd->SendMessage(WM_START_SHOW_CONTROLS);
-    return result;
+    CMultiDocTemplate* wizard = GetTemplate(KindOfFile(path));
+    if (!wizard || IsWizardRunning()) return nullptr;
+    return wizard->OpenDocumentFile(path, TRUE);
 }
 
 void CMainFrame::OnFileNew() {
-    if (m_wizardRunning || m_current == ProfileKind::None) return;
-    RunWizard(m_current, "");
+    CMultiDocTemplate* wizard = GetTemplate(m_current);
+    if (!wizard || IsWizardRunning()) return;
+    wizard->OpenDocumentFile(nullptr, TRUE);
     RecalcLayout(TRUE);
 }
 
 void CMainFrame::OnCmykInput() {
-    RunWizard(ProfileKind::CmykInput, "");
+    CMultiDocTemplate* wizard = GetTemplate(ProfileKind::CmykInput);
+    if (!wizard || IsWizardRunning()) return;
+    wizard->OpenDocumentFile(nullptr, TRUE);
     RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnSettings() {
+    if (CProfilerSettings* settings = AfxGetProfilerContext().settings) RunSettingsSheet(*settings, this);
 }

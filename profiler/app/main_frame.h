@@ -1,8 +1,8 @@
 // CMainFrame: the profiler's main window, a scanning MDI frame. Its MDI area is the start window;
-// the kind chosen there (printer, monitor or scanner) is the current kind, which File New starts, and
-// the CMYK input wizard has a command of its own. A wizard runs as a modal sheet over a new document
-// of its kind; while it runs the start controls are hidden and File New is disabled. The frame grows
-// to what the start window needs.
+// the kind chosen there (printer, monitor or scanner) is the current kind, whose document template
+// File New uses, and the CMYK input wizard has a command of its own. Each kind's template makes a
+// document in a child frame whose view runs the kind's wizard; while the child frame exists the start
+// controls are hidden and File New is disabled. The frame grows to what the start window needs.
 #pragma once
 
 #include "platform/measure/twain_frame.h"
@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDocument;
+class CMultiDocTemplate;
 class CStartWnd;
 class CUserSettingsMgr;
 
@@ -31,16 +32,16 @@ public:
     void ChooseMonitor() { m_current = ProfileKind::Monitor; }
     void ChooseScanner() { m_current = ProfileKind::Scanner; }
     ProfileKind GetCurrentKind() const { return m_current; }
-    BOOL IsWizardRunning() const { return m_wizardRunning; }
+    // Whether a wizard's child frame exists.
+    BOOL IsWizardRunning() const;
+    CMultiDocTemplate* GetTemplate(ProfileKind kind) const;
     CStartWnd* GetStartWnd() const { return m_startWnd.get(); }
     CStatusBar& GetStatusBar() { return m_statusBar; }
 
     // The kind a file's extension (any case) belongs to; CMYK input profiles are not opened from a name.
     static ProfileKind KindOfFile(const char* path);
-    // Runs the wizard of the file's kind over it; null for any other extension.
+    // Opens the file in its kind's template, whose wizard runs over it; null for any other extension.
     CDocument* OpenFileByExtension(const char* path);
-    // Runs the kind's wizard modally over a new document (path "") or a stored one; the sheet's result.
-    INT_PTR RunWizard(ProfileKind kind, const char* path);
 
     // The window size that makes the client needed wide and high: each short side grown by the
     // difference and 4 pixels; the size itself when the client is large enough.
@@ -55,13 +56,13 @@ protected:
 private:
     void OnFileNew();
     void OnCmykInput();
+    void OnSettings();
     void FitToContent();
 
     CUserSettingsMgr* m_settings = nullptr;  // not owned
     ProfileKind m_current = ProfileKind::None;
-    BOOL m_wizardRunning = FALSE;
     CStatusBar m_statusBar;
     std::unique_ptr<CStartWnd> m_startWnd;
-    // Stands for the file the last wizard from a name ran on.
-    std::unique_ptr<CDocument> m_openedFile;
+    // Printer, monitor, scanner and CMYK input, in the order of ProfileKind.
+    std::unique_ptr<CMultiDocTemplate> m_templates[4];
 };

@@ -1,7 +1,10 @@
 // huel7 on a virtual X server: its start window shows (a screenshot is written for reviewers), a
-// second start raises the first and ends, File Exit ends it, and a missing language bundle ends the
-// start with the fixed text and an error.
+// second start raises the first and ends, File Exit ends it, a missing language bundle ends the
+// start with the fixed text and an error, the printer wizard makes a profile from the simulated
+// chart, and a file named on the command line is not opened.
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
 
 #include <QImage>
 
@@ -22,6 +25,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class Huel7WindowTest : public ::testing::Test {
 protected:
@@ -58,9 +68,33 @@ protected:
         return grab.exitCode == 0 ? QImage(QString::fromStdString(path)) : QImage();
     }
 
+    // A click at x, y of window.
+    void Click(const std::string& window, int x, int y) {
+        m_x.Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+        m_x.Xdotool({"click", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    bool WaitForFile(const std::string& path, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && !std::filesystem::exists(path))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::filesystem::exists(path);
+    }
+    void ShowSimulatedInstrument() {
+        std::ofstream(Config() + "/QvUser.ini", std::ios::app) << "\n[Colorimeter]\nPort=sim\n";
+        for (const char* folder : {"Doc", "Printer", "InputRgb", "InputCmyk", "PsRender", "Density"})
+            std::filesystem::create_directories(Config() + "/profiles/" + folder);
+    }
+
     TempDir m_dir;
     TempDir m_runtime;
     XSession m_x;
+};
+
+// Where the wizard's controls are in the main window: the frame fits the start window, and the
+// sheet and the chart dialog open centred over it.
+struct WizardSpots {
+    static constexpr int printer[2] = {303, 342}, next[2] = {585, 460}, measure[2] = {451, 425}, name[2] = {389, 254};
 };
 
 }  // namespace
@@ -104,4 +138,72 @@ TEST_F(Huel7WindowTest, AMissingLanguageBundleEndsTheStartWithAnError) {
         code = huel7.Wait(500);
     }
     EXPECT_GT(code, 0) << "huel7 did not end with an error";
+}
+
+TEST_F(Huel7WindowTest, ThePrinterWizardMakesAProfileFromTheSimulatedChart) {
+    ShowSimulatedInstrument();
+    Background huel7({CALDERINE_HUEL7}, ProgramEnv());
+    const std::string window = WaitForWindow("^Spectrane$");
+    ASSERT_FALSE(window.empty()) << "no main window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string shots = std::string(CALDERINE_SCREENSHOT_DIR);
+    std::filesystem::create_directories(shots);
+    using S = WizardSpots;
+    Click(window, S::printer[0], S::printer[1]);
+    Click(window, S::next[0], S::next[1]);  // a new profile
+    Click(window, S::next[0], S::next[1]);  // measure the printed chart
+    const std::string chart = WaitForWindow("^Measure a test chart$", 20);
+    ASSERT_FALSE(chart.empty()) << "no chart choice";
+    Screenshot(shots + "/huel7_printer_chart.png");
+    Click(window, S::measure[0], S::measure[1]);  // the printer chart is chosen
+    Click(window, S::next[0], S::next[1]);        // the measurement is not kept apart
+    Click(window, S::name[0], S::name[1]);
+    m_x.Xdotool({"type", "--delay", "50", "Matt"});
+    Screenshot(shots + "/huel7_printer_finish.png");
+    Click(window, S::next[0], S::next[1]);  // Finish
+    const std::string icm = Config() + "/profiles/Printer/Matt.icm";
+    ASSERT_TRUE(WaitForFile(icm, 120)) << "no profile written";
+    EXPECT_TRUE(std::filesystem::exists(Config() + "/profiles/Doc/Matt.PrtProf"));
+    cmsHPROFILE profile = nullptr;
+    // The file is renamed into place whole; give the writer a moment to finish the others.
+    for (int i = 0; i < 20 && !profile; ++i) {
+        profile = cmsOpenProfileFromFile(icm.c_str(), "r");
+        if (!profile) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_NE(profile, nullptr) << "lcms2 cannot open the profile";
+    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(profile), cmsSigLabData);
+    cmsCloseProfile(profile);
+    // The start window is back; the program ends from its menu.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    m_x.Xdotool({"windowfocus", "--sync", window});
+    m_x.Xdotool({"key", "--clearmodifiers", "alt+f"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m_x.Xdotool({"key", "x"});
+    EXPECT_EQ(huel7.Wait(20000), 0);
+}
+
+TEST_F(Huel7WindowTest, AFileOnTheCommandLineIsNotOpened) {
+    ShowSimulatedInstrument();
+    const std::string stored = Config() + "/profiles/Doc/Stored.PrtProf";
+    std::ofstream(stored) << "not read";
+    Background huel7({CALDERINE_HUEL7, stored}, ProgramEnv());
+    const std::string window = WaitForWindow("^Spectrane$");
+    ASSERT_FALSE(window.empty()) << "no main window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Only the main window, with the start window's buttons: no wizard runs and no box asks.
+    std::istringstream ids(m_x.Xdotool({"search", "--onlyvisible", "--name", "."}).output);
+    std::vector<std::string> windows;
+    for (std::string id; ids >> id;) windows.push_back(id);
+    EXPECT_EQ(windows, std::vector<std::string>{window});
+    const QImage shot = Screenshot(std::string(CALDERINE_SCREENSHOT_DIR) + "/huel7_file_argument.png");
+    ASSERT_FALSE(shot.isNull());
+    // The printer button stands in the middle of the green start window, as at a plain start.
+    EXPECT_NE(shot.pixel(24 + WizardSpots::printer[0], 24 + WizardSpots::printer[1]), qRgb(64, 160, 128));
+    EXPECT_EQ(ReadFile(stored), "not read");
+    m_x.Xdotool({"windowfocus", "--sync", window});
+    m_x.Xdotool({"key", "--clearmodifiers", "alt+f"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m_x.Xdotool({"key", "x"});
+    EXPECT_EQ(huel7.Wait(20000), 0);
 }

@@ -2,6 +2,7 @@
 // the kind of a recent file, and the buttons and commands that reach each kind's wizard.
 #include "platform/ui/cmd_ui.h"
 #include "platform/ui/win_messages.h"
+#include "profiler/app/child_frame.h"
 #include "profiler/app/cmyk_input_pr_sh.h"
 #include "profiler/app/main_frame.h"
 #include "profiler/app/monitor_pr_sh.h"
@@ -11,6 +12,8 @@
 #include "resources/huel7/main_frame_ids.h"
 #include "tests/profiler/app/profiler_app_fixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +48,12 @@ protected:
             seen.push_back(&typeid(modal));
             newFileWhileRunning = NewFileEnabled(*frame);
             controlsWhileRunning = ControlsVisible();
+            if (auto* printer = dynamic_cast<CPrinterPrSh*>(&modal)) printerName = printer->m_page1.m_name.str();
+            childFrames = frame->GetMdiArea()->subWindowList().size();
+            auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+            if (!child && childFrames == 1)
+                child = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(frame->GetMdiArea()->subWindowList()[0]->widget()));
+            childStyle = child ? child->GetStyle() : ~DWORD(0);
             static_cast<CPropertySheet&>(modal).EndDialog(IDCANCEL);
         });
     }
@@ -61,6 +70,9 @@ protected:
     std::vector<const std::type_info*> seen;
     bool newFileWhileRunning = true;
     bool controlsWhileRunning = true;
+    std::string printerName = "unset";
+    qsizetype childFrames = 0;
+    DWORD childStyle = 0;
 };
 
 TEST(StartWndSteps, StepsGoAroundPrinterMonitorScanner) {
@@ -144,7 +156,14 @@ TEST_F(MainFrameTest, EachButtonStartsItsKindsWizard) {
         EXPECT_FALSE(controlsWhileRunning);
         EXPECT_TRUE(ControlsVisible());
         EXPECT_TRUE(NewFileEnabled(*frame));
+        // One child frame without caption, sizing border or boxes, gone once the wizard ended.
+        EXPECT_EQ(childFrames, 1);
+        EXPECT_EQ(childStyle & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+        EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(frame->IsWizardRunning());
     }
+    // A new wizard gets no name.
+    EXPECT_EQ(printerName, "");
     // Enter confirms the current choice; the CMYK input wizard has its own command.
     QueueCancel();
     Keys({{WM_KEYDOWN, VK_RETURN}});
@@ -162,7 +181,15 @@ TEST_F(MainFrameTest, ARecentFileOpensInItsKindsWizard) {
     EXPECT_NE(app->OpenDocumentFile("/profiles/Doc/glossy.scnprof"), nullptr);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(*seen[0], typeid(CScannerPrSh));
+    PumpEvents();
+    QueueCancel();
+    EXPECT_NE(app->OpenDocumentFile("/profiles/Doc/matte.PrtProf"), nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    // The sheet starts on the stored document of the file's name.
+    EXPECT_EQ(printerName, "matte");
+    PumpEvents();
+    EXPECT_TRUE(ControlsVisible());
     // No wizard, and the list drops the entry.
     EXPECT_EQ(app->OpenDocumentFile("/profiles/Doc/coated.CmykInpProf"), nullptr);
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.size(), 2u);
 }

@@ -1,4 +1,5 @@
-// Shows the description of the ICC profile chosen in a linked file list.
+// CProfileInfoText: shows the description of the ICC profile chosen in a linked file list; the
+// dialogs of both programs use it.
 #pragma once
 
 #include "platform/ui/file_info_text.h"

@@ -1,4 +1,4 @@
-#include "dialogs/profile_info_text.h"
+#include "platform/colorui/profile_info_text.h"
 
 #include "platform/color/profile_base.h"
 
