@@ -7,6 +7,7 @@ CDlgInstrument::CDlgInstrument(const char* title, UINT templateId, CWnd* parent)
     : CDialog(templateId, parent), m_title(title) {
     OnMessage(WM_MEASURE_PROMPT, &CDlgInstrument::OnPromptMessage);
     OnMessage(WM_MEASURE_FIRST_ACTION, &CDlgInstrument::OnFirstActionMessage);
+    OnMessage(WM_MEASURE_SAMPLE, &CDlgInstrument::OnSampleMessage);
 }
 
 BOOL CDlgInstrument::OnInitDialog() {
@@ -22,6 +23,10 @@ void CDlgInstrument::OnCancel() {
 }
 
 LRESULT CDlgInstrument::OnMsgFirstAction(WPARAM, LPARAM) { return 0; }
+
+int CDlgInstrument::TakeSample(int) { return 0; }
+
+LRESULT CDlgInstrument::OnSampleMessage(WPARAM wParam, LPARAM) { return TakeSample(int(wParam)); }
 
 CWnd* CDlgInstrument::pCtlPrompt() const { return GetDlgItem(IDC_MEASURE_PROMPT); }
 

@@ -1,6 +1,8 @@
 // CDlgInstrument: the base of the instrument dialogs. It shows its title, a prompt line (message
 // WM_MEASURE_PROMPT carries the text) and, once the dialog is up, runs OnMsgFirstAction. Cancel sets
-// the cancel indicator, which a running measurement checks.
+// the cancel indicator, which a running measurement checks. A spot instrument hands each sample it
+// took to its dialog's sample notification; WM_MEASURE_SAMPLE takes one (wParam: the simulated
+// sample, CSimSamples::kNextSample for the next).
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -9,6 +11,7 @@
 enum : UINT {
     WM_MEASURE_PATCH = WM_USER + 3,           // the owner measures a patch: wParam = double xyz[3]
     WM_MEASURE_PROMPT = WM_USER + 4,          // wParam = the prompt text (const char*)
+    WM_MEASURE_SAMPLE = WM_USER + 5,          // wParam = the sample to take (int)
     WM_MEASURE_FIRST_ACTION = WM_USER + 0x151,
 };
 
@@ -23,6 +26,11 @@ public:
 
     // The prompt line of the template.
     CWnd* pCtlPrompt() const;
+    // What the instrument asks the user to do now; the dialog decides when to show it.
+    const CString& GetPromptText() const { return m_promptText; }
+    // Takes one sample and runs the sample notification; 0 when the instrument gave none. The base
+    // has no spot instrument.
+    virtual int TakeSample(int sample);
 
     BOOL m_bCancel = FALSE;
 
@@ -31,8 +39,10 @@ protected:
     void ReportString(UINT stringId, const char* text);
 
     CString m_title;
+    CString m_promptText;
 
 private:
     LRESULT OnPromptMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSampleMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirstActionMessage(WPARAM wParam, LPARAM lParam);
 };

@@ -1,11 +1,14 @@
 // CDlgGretagSpectrolino: the dialog of the Gretag Spectrolino. Only its simulator exists here (port
 // text "sim"); any other port gives a message that the instrument cannot be driven, and the dialog
-// ends with Cancel.
+// ends with Cancel. It measures a monitor patch (LaunchMeasurement) or takes spot samples: each
+// sample leaves its XYZ and 36 spectral values (380..730 nm, fractions of 1) and runs
+// OnSampleCompleted.
 #pragma once
 
 #include <memory>
 
 #include "platform/measure/dlg_instrument.h"
+#include "platform/measure/sim_samples.h"
 
 class IInstrumentBackend;
 
@@ -22,7 +25,18 @@ public:
     int LaunchMeasurement();
     void GetXYZ(double* xyz) const;
 
+    static constexpr int kSpectralCount = 36;
+    int TakeSample(int sample) override;
+    // The last sample's spectral values; a caller that scales them scales its own copy.
+    const double* GetSpectralValues() const { return m_spectrum; }
+
+protected:
+    // A sample arrived; the base does nothing.
+    virtual void OnSampleCompleted();
+
 private:
     std::unique_ptr<IInstrumentBackend> m_backend;
+    CSimSamples m_samples;
     double m_xyz[3] = {0, 0, 0};
+    double m_spectrum[kSpectralCount] = {};
 };
