@@ -6,9 +6,11 @@
 #include "platform/ui/document.h"
 #include "platform/ui/splash_wnd.h"
 #include "profiler/app/cmyk_input_pr_sh.h"
+#include "profiler/app/measure_color_dlg.h"
 #include "profiler/app/monitor_pr_sh.h"
 #include "profiler/app/printer_pr_sh.h"
 #include "profiler/app/profiler_context.h"
+#include "profiler/app/profiler_settings.h"
 #include "profiler/app/scanner_pr_sh.h"
 #include "profiler/app/start_wnd.h"
 #include "profiler/engine/prof_docs.h"
@@ -52,6 +54,7 @@ CMainFrame::CMainFrame() {
     MapUpdateCommandUI(ID_FILE_OPEN, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapCommand(ID_HUEL7_CMYK_INPUT, CN_COMMAND, [this] { OnCmykInput(); });
     MapUpdateCommandUI(ID_HUEL7_CMYK_INPUT, [this](CCmdUI* ui) { ui->Enable(!m_wizardRunning); });
+    MapCommand(ID_HUEL7_MEASURE_COLOR, CN_COMMAND, [this] { OnMeasureColor(); });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -147,6 +150,10 @@ void CMainFrame::OnFileNew() {
     if (m_wizardRunning || m_current == ProfileKind::None) return;
     RunWizard(m_current, "");
     RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnMeasureColor() {
+    if (CProfilerSettings* settings = AfxGetProfilerContext().settings) RunMeasureColorDlg(*settings, this);
 }
 
 void CMainFrame::OnCmykInput() {

@@ -55,6 +55,8 @@ protected:
 private:
     void OnFileNew();
     void OnCmykInput();
+    // The single-colour measuring dialog of the settings' instrument.
+    void OnMeasureColor();
     void FitToContent();
 
     CUserSettingsMgr* m_settings = nullptr;  // not owned
