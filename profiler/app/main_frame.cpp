@@ -7,7 +7,9 @@
 #include "platform/ui/document.h"
 #include "platform/ui/splash_wnd.h"
 #include "profiler/app/child_frame.h"
+#include "profiler/app/measure_color_dlg.h"
 #include "profiler/app/profiler_context.h"
+#include "profiler/app/profiler_settings.h"
 #include "profiler/app/settings_sheet.h"
 #include "profiler/app/start_wnd.h"
 #include "profiler/app/wiz_views.h"
@@ -56,6 +58,7 @@ CMainFrame::CMainFrame() {
     MapCommand(ID_HUEL7_CMYK_INPUT, CN_COMMAND, [this] { OnCmykInput(); });
     MapCommand(ID_HUEL7_SETTINGS, CN_COMMAND, [this] { OnSettings(); });
     MapUpdateCommandUI(ID_HUEL7_CMYK_INPUT, [this](CCmdUI* ui) { ui->Enable(!IsWizardRunning()); });
+    MapCommand(ID_HUEL7_MEASURE_COLOR, CN_COMMAND, [this] { OnMeasureColor(); });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -142,6 +145,10 @@ void CMainFrame::OnFileNew() {
     if (!wizard || IsWizardRunning()) return;
     wizard->OpenDocumentFile(nullptr, TRUE);
     RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnMeasureColor() {
+    if (CProfilerSettings* settings = AfxGetProfilerContext().settings) RunMeasureColorDlg(*settings, this);
 }
 
 void CMainFrame::OnCmykInput() {

@@ -57,6 +57,8 @@ private:
     void OnFileNew();
     void OnCmykInput();
     void OnSettings();
+    // The single-colour measuring dialog of the settings' instrument.
+    void OnMeasureColor();
     void FitToContent();
 
     CUserSettingsMgr* m_settings = nullptr;  // not owned

@@ -5,8 +5,11 @@
 #include "profiler/app/child_frame.h"
 #include "profiler/app/cmyk_input_pr_sh.h"
 #include "profiler/app/main_frame.h"
+#include "profiler/app/measure_color_dlg.h"
 #include "profiler/app/monitor_pr_sh.h"
 #include "profiler/app/printer_pr_sh.h"
+#include "profiler/app/profiler_context.h"
+#include "profiler/app/profiler_settings.h"
 #include "profiler/app/scanner_pr_sh.h"
 #include "profiler/app/start_wnd.h"
 #include "resources/huel7/main_frame_ids.h"
@@ -192,4 +195,22 @@ TEST_F(MainFrameTest, ARecentFileOpensInItsKindsWizard) {
     // No wizard, and the list drops the entry.
     EXPECT_EQ(app->OpenDocumentFile("/profiles/Doc/coated.CmykInpProf"), nullptr);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(MainFrameTest, TheMeasureCommandRunsTheDialogOfTheSettingsInstrument) {
+    CProfilerSettings* settings = AfxGetProfilerContext().settings;
+    ASSERT_NE(settings, nullptr);
+    settings->SetColorimeterPort("sim");
+    for (int id : {1001, 0}) {
+        settings->SetColorimeterId(id);
+        AfxQueueModalScript([this](CWnd& modal) {
+            seen.push_back(&typeid(modal));
+            static_cast<CDialog&>(modal).EndDialog(IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, ID_HUEL7_MEASURE_COLOR, 0);
+        PumpEvents();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(*seen[0], typeid(CSpectroMeasureDlg));
+    EXPECT_EQ(*seen[1], typeid(CDtp22MeasureDlg));
 }
