@@ -3,7 +3,7 @@
 // profile to the monitor, rebuilt 750 ms after the last change of the choice.
 #pragma once
 
-#include "dialogs/profile_info_text.h"
+#include "platform/colorui/profile_info_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/file_combo_box.h"
 
