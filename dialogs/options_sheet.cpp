@@ -25,19 +25,29 @@ std::vector<std::unique_ptr<COptionsPage>> MakeOptionsPages(COptionsValues& valu
 }
 
 COptionsSheetPages::COptionsSheetPages(const COptionsValues& values)
-    : m_working(values), m_optionsPages(MakeOptionsPages(m_working)) {}
+    : m_working(values), m_optionsPages(MakeOptionsPages(m_working)) {
+    m_instrumentPage.m_parms = values.instrument.port;
+    m_instrumentPage.m_id = values.instrument.id;
+    m_instrumentPage.m_noBeep = values.instrument.noBeep;
+}
 
 COptionsSheet::COptionsSheet(const COptionsValues& values, CWnd* parent)
     : COptionsSheetPages(values), CPropertySheet(UINT(IDS_OPTIONS_SHEET), parent, 0) {
     m_psh.dwFlags &= ~PSH_HASHELP;
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    for (const auto& page : m_optionsPages) AddPage(page.get());
+    for (const auto& page : m_optionsPages) {
+        AddPage(page.get());
+        if (dynamic_cast<CPrintLogPage*>(page.get())) AddPage(&m_instrumentPage);
+    }
 }
 
 COptionsSheet::~COptionsSheet() = default;
 
 void COptionsSheet::StoreValues(COptionsValues& values) const {
     for (const auto& page : m_optionsPages) page->Store(values);
+    values.instrument.port = m_instrumentPage.m_parms;
+    values.instrument.id = m_instrumentPage.m_id;
+    values.instrument.noBeep = m_instrumentPage.m_noBeep;
 }
 
 BOOL RunOptionsSheet(COptionsValues& values, CWnd* parent) {

@@ -4,6 +4,7 @@
 
 #include "dialogs/options_page.h"
 #include "dialogs/settings_dialogs.h"
+#include "platform/measure/settings_pg_xrite.h"
 #include "platform/ui/property_sheet.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ struct COptionsSheetPages {
     // The copy the pages work on until OK.
     COptionsValues m_working;
     std::vector<std::unique_ptr<COptionsPage>> m_optionsPages;
+    // The instrument page, the measuring library's own, goes after the print log page.
+    CSettingsPgXrite m_instrumentPage;
 };
 
 class COptionsSheet : private COptionsSheetPages, public CPropertySheet {

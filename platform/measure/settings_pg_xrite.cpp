@@ -55,6 +55,7 @@ BOOL CSettingsPgXrite::OnInitDialog() {
     Fill(this, IDC_XRITE_PARITY, {"None", "Even", "Odd"});
     Fill(this, IDC_XRITE_DATA, {"5", "6", "7", "8"});
     Fill(this, IDC_XRITE_STOP, {"1", "2"});
+    m_shownParms = m_parms;
     const BOOL result = CPropertyPage::OnInitDialog();
     EnableSerialControls();
     return result;
@@ -77,10 +78,14 @@ void CSettingsPgXrite::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_XRITE_NOBEEP, m_noBeep);
 }
 
-// A serial device must be a path the port text can name.
+// A serial device the operator gives must be a path the port text can name.
 BOOL CSettingsPgXrite::OnKillActive() {
     if (!CPropertyPage::OnKillActive()) return FALSE;
     if (m_parms.simulated) return TRUE;
+    const ComParms& shown = m_shownParms;
+    if (m_parms.device == shown.device && m_parms.baud == shown.baud && m_parms.parity == shown.parity &&
+        m_parms.dataBits == shown.dataBits && m_parms.stopBits == shown.stopBits && !shown.simulated)
+        return TRUE;
     ComParms check;
     if (ScanComDef(PrintComDef(m_parms).c_str(), &check)) return TRUE;
     CString message;

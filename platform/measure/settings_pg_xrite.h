@@ -25,4 +25,6 @@ protected:
 
 private:
     void EnableSerialControls();
+
+    ComParms m_shownParms;  // as the page was opened: a stored port left as it was is not refused
 };

@@ -19,6 +19,7 @@
 #include "platform/base/paths.h"
 #include "platform/ui/modal_script.h"
 #include "resources/common/framework_ids.h"
+#include "resources/common/measure_ids.h"
 #include "resources/qvui7/app_commands_ids.h"
 #include "resources/qvui7/options_pages_ids.h"
 #include "tests/app/app_cmd_fakes.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The built-in units: mm, cm, inch, pt.
 enum { kMm, kCm, kInch };
-enum { kJobSizePage, kPrintMarksPage, kDisplayPage, kInterpreterPage, kPrintLogPage, kCuttingPage };
+enum { kJobSizePage, kPrintMarksPage, kDisplayPage, kInterpreterPage, kPrintLogPage, kInstrumentPage, kCuttingPage };
 
 QLineEdit* Edit(CWnd& page, int id) { return qobject_cast<QLineEdit*>(page.GetDlgItemWidget(id)); }
 std::string Text(CWnd& page, int id) { return Edit(page, id)->text().toStdString(); }
@@ -353,6 +354,46 @@ TEST_F(OptionsSheetCmdTest, ThePrintLogOnAndOff) {
         Ok(sheet);
     });
     EXPECT_EQ(UserEntry("Program", "PrintLog"), BuildFileName(GetConfigFolder().c_str(), "PRINT.LOG").str());
+}
+
+TEST_F(OptionsSheetCmdTest, TheInstrumentPageStoresItsChoiceAfterOkOnly) {
+    StartWith({7699, 7000}, "[Colorimeter]\nId=1001\nPort=sim\nNoBeep=0\n");
+    const auto work = [&](COptionsSheet& sheet) {
+        CWnd& page = Show(sheet, kInstrumentPage);
+        auto* instrument = qobject_cast<QComboBox*>(page.GetDlgItemWidget(IDC_XRITE_INSTRUMENT));
+        ASSERT_EQ(instrument->currentIndex(), 0);
+        instrument->setCurrentIndex(2);
+        Click(page, IDC_XRITE_NOBEEP);
+    };
+    const std::string before = UserIni();
+    RunSheet([&](COptionsSheet& sheet) {
+        work(sheet);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(UserIni(), before);
+    RunSheet([&](COptionsSheet& sheet) {
+        work(sheet);
+        Ok(sheet);
+    });
+    EXPECT_EQ(UserEntry("Colorimeter", "Id"), "92");
+    EXPECT_EQ(UserEntry("Colorimeter", "NoBeep"), "1");
+    EXPECT_EQ(UserEntry("Colorimeter", "Port"), "sim");
+}
+
+TEST_F(OptionsSheetCmdTest, TheInstrumentPageRefusesAPortTypedWrongButNotOneLeftAsStored) {
+    StartWith({7699, 7000}, "[Colorimeter]\nId=92\nPort=\n");
+    RunSheet([&](COptionsSheet& sheet) {
+        Show(sheet, kInstrumentPage);
+        // The empty stored port is kept as it is.
+        EXPECT_TRUE(sheet.SetActivePage(kCuttingPage));
+        CWnd& page = Show(sheet, kInstrumentPage);
+        Type(page, IDC_XRITE_DEVICE, "ttyS0");
+        const size_t asked = messages.AskedCount();
+        EXPECT_FALSE(sheet.SetActivePage(kCuttingPage));
+        EXPECT_EQ(messages.AskedCount(), asked + 1);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(UserEntry("Colorimeter", "Port"), "");
 }
 
 }  // namespace
