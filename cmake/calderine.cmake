@@ -77,3 +77,16 @@ function(calderine_check_layer_deps)
     endforeach()
   endforeach()
 endfunction()
+
+# calderine_screenshot_test(<name> <test target> <gtest filter>): the reviewers' screenshots, the
+# disabled tests of the filter run on an X server of their own; written to build/screenshots.
+function(calderine_screenshot_test name target filter)
+  if(NOT CALDERINE_XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CALDERINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>
+      --gtest_also_run_disabled_tests --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS screenshot
+    ENVIRONMENT "CALDERINE_BIN_DIR=${CALDERINE_BIN_DIR};QT_QPA_PLATFORM=xcb;CALDERINE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/ui/lsan_xcb.supp")
+endfunction()
