@@ -1,13 +1,12 @@
 // CKindButton: one profile kind's button on the start window. It takes the bitmaps named after its
-// text ("Printer"; +"S" highlighted, +"M" a mask) when the language bundle has them; without them it
-// stays a plain button whose highlight marks the default button. Over it the cursor is a hand.
+// text ("PrinterU" and the other states; "PrinterS" highlighted, "PrinterM" a mask) when the
+// language bundle has them; without them it stays a plain button whose highlight marks the
+// default button. Over it the cursor is a hand.
 #pragma once
 
-#include "platform/ui/button.h"
+#include "platform/ui/bitmap_button.h"
 
-#include <QImage>
-
-class CKindButton : public CButton {
+class CKindButton : public CBitmapButton {
 public:
     static constexpr unsigned kHandCursorId = 245;
 
@@ -15,11 +14,12 @@ public:
     BOOL Attach(UINT id, CWnd* parent);
     void SetHighlight(BOOL highlight);
     BOOL IsHighlighted() const { return m_highlight; }
-    BOOL HasBitmaps() const { return !m_normal.isNull(); }
+    BOOL HasBitmaps() const { return HasBitmap(kNormal); }
+
+protected:
+    void DrawFace(CMfxDC& dc, bool pressed, bool focused, bool disabled) override;
 
 private:
-    void ShowBitmap();
-
     BOOL m_highlight = FALSE;
-    QImage m_normal, m_selected, m_mask;
+    CBitmap m_highlightBitmap, m_mask;
 };
