@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
+#include "app/color_grid_job.h"
 #include "app/image_browse.h"
 #include "app/image_info_sheets.h"
 #include "app/info_dialogs.h"
@@ -55,6 +56,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_EQ(AfxGetVersionTable(), &GetQvUi7VersionTable());
     EXPECT_TRUE(services.choosePrintEnv && services.startCommandChannel);
     EXPECT_TRUE(GetSettingsDialogs().runAbout);
+    EXPECT_TRUE(GetSettingsDialogs().printColorGrids);
     EXPECT_TRUE(CAppPrintInfoDevice().CanApplyPrintRecord());
 
     SetItemChoice(previousChoice);
@@ -64,6 +66,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     SetImageInfoSheets(nullptr);
     SetJobOutputDialogs(previousOutputDialogs);
     AfxSetVersionTable(nullptr);
+    SetGridSetSource({});
     SetSettingsDialogs(previousDialogs);
     CAppPrintInfoDevice::SetApplyPrintRecord({});
     SetToolItemDrawer(nullptr);
