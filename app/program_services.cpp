@@ -4,8 +4,10 @@
 #include "app/about_dlg.h"
 #include "app/app_services.h"
 #include "app/child_frame.h"
+#include "app/color_grid_job.h"
 #include "app/crop_cmd.h"
 #include "app/command_channel.h"
+#include "app/grid_set_source.h"
 #include "app/main_frame.h"
 #include "app/orva_app.h"
 #include "app/image_locator.h"
@@ -134,6 +136,7 @@ void InstallProgramServices() {
         about.DoModal();
     };
     SetSettingsDialogs(dialogs);
+    SetGridSetSource(MakeGridSetSource());
     CAppPrintInfoDevice::SetApplyPrintRecord([](CJobPrintRec& record) {
         if (COrvaApp* app = GetOrvaApp()) app->ApplyPrintRecord(record);
     });

@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
+#include "app/color_grid_job.h"
 #include "app/image_browse.h"
 #include "app/image_info_sheets.h"
 #include "app/info_dialogs.h"
@@ -56,6 +57,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     EXPECT_TRUE(services.choosePrintEnv && services.startCommandChannel);
     EXPECT_TRUE(GetSettingsDialogs().runAbout);
     EXPECT_TRUE(GetSettingsDialogs().runCutDialog);
+    EXPECT_TRUE(GetSettingsDialogs().printColorGrids);
     EXPECT_TRUE(CAppPrintInfoDevice().CanApplyPrintRecord());
 
     SetItemChoice(previousChoice);
@@ -65,6 +67,7 @@ TEST(ProgramServices, TheSplashTheJobFrameTheItemChoiceThePostScriptImageTheLoca
     SetImageInfoSheets(nullptr);
     SetJobOutputDialogs(previousOutputDialogs);
     AfxSetVersionTable(nullptr);
+    SetGridSetSource({});
     SetSettingsDialogs(previousDialogs);
     CAppPrintInfoDevice::SetApplyPrintRecord({});
     SetToolItemDrawer(nullptr);
