@@ -299,7 +299,9 @@ TEST(ProgramStartTest, StartsAProgramBesideThisOneAndNeverOneFromThePath) {
     TempDir dir;
     const std::string marker = dir.file("started");
     const std::string program = dir.file("companion");
-    std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << marker << "'\n";
+    // Written under another name and renamed, so the marker never shows up empty.
+    std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << marker << ".part' && mv '" << marker << ".part' '"
+                           << marker << "'\n";
     chmod(program.c_str(), 0755);
     std::ofstream(dir.file("plain")) << "not a program\n";
 
