@@ -1,5 +1,6 @@
-// The colour-grid command in the program, on the built-in charts of the bundle and the stand-in TIFF
-// driver: the registered source enables it, and Cancel in the grid-set box prints nothing.
+// The colour-grid command in the program: the built-in charts of the bundle, the grid-set box and its
+// picker worked by the operator's script, the print information dialog, and the stand-in TIFF driver's
+// sheets. Cancel in the box prints nothing.
 #include "app/app_device.h"
 #include "app/color_grid_job.h"
 #include "app/grid_set_source.h"
@@ -7,6 +8,7 @@
 #include "app/job_output_dialogs.h"
 #include "dialogs/grid_set_box.h"
 #include "dialogs/settings_dialogs.h"
+#include "output/sheet_print_run.h"
 #include "platform/base/config_folder.h"
 #include "platform/base/device_env.h"
 #include "platform/base/ini_entries.h"
@@ -16,16 +18,20 @@
 #include "resources/qvui7/color_grid_ids.h"
 #include "resources/qvui7/app_commands_ids.h"
 #include "tests/app/orva_fixture.h"
+#include "tests/support/dot_tiff.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 
 namespace {
 
 enum : unsigned { IDS_COLOR_GRIDS_FAILED = 16399 };
+constexpr const char* kGrey = "Grey ramps CMYK";
+constexpr const char* kFine = "Printer CMYK 9x9x9";
 
 void Click(CWnd& w, int id) { qobject_cast<QAbstractButton*>(w.GetDlgItemWidget(id))->click(); }
 
@@ -68,6 +74,11 @@ protected:
         CPrintEnv env(&user, "Charts");
         env.PutString(PrEnv_SlotsSettingDefault, "h`1`2`3`0");
         env.PutString(PrEnv_OutputSequenceDefault, "0,1,2,3");
+        env.PutString(PrEnv_Dpi, "360");
+        for (int j = 0; j < 4; ++j) {
+            env.PutIndexedInt(PrEnv_Col, j, j);
+            env.PutIndexedInt(PrEnv_LogCol, j, j);
+        }
         env.PutString(PrEnv_Port, m_out.c_str());
         env.PutString(PrEnv_DitherMethod, "Diffusion");
         user.PutString(IniPrinterPorts, m_out.c_str(), "");
@@ -76,6 +87,7 @@ protected:
         m_previousDialogs = GetJobOutputDialogs();
         InstallPrintInfoDialog();
         SetGridSetSource(MakeGridSetSource());
+        CSheetPrintRun::Register();
     }
     void TearDown() override {
         AfxClearModalScripts();
@@ -101,9 +113,42 @@ protected:
     IJobOutputDialogs* m_previousDialogs = nullptr;
 };
 
-TEST_F(ColorGridCmdTest, CancelInTheBoxPrintsNothing) {
+TEST_F(ColorGridCmdTest, TwoChartsOfTheBundlePrintTheirPatchesOnTheStandInDriver) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(CommandEnabled());
+    // The picker: two charts, the second in parts; then the print information dialog is confirmed.
+    AfxQueueModalScript([](CWnd& picker) {
+        auto* tree = qobject_cast<QTreeWidget*>(picker.GetDlgItemWidget(IDC_GRID_PICK_TREE));
+        for (const char* name : {kGrey, kFine}) {
+            auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1) << name;
+            tree->setCurrentItem(found.front());
+            Click(picker, IDC_GRID_ADD);
+        }
+        Click(picker, IDOK);
+    });
+    AfxQueueModalScript([](CWnd& info) { Click(info, IDOK); });
+    int layout = -1;
+    WhenBoxIsUp([&layout](CGridSetBox& box) {
+        Click(box, IDC_GRID_SET_EDIT);
+        layout = box.m_nLayout;
+        Click(box, IDOK);
+    });
+    Run();
+    EXPECT_FALSE(Failed());
+    EXPECT_FALSE(AfxHasModalScript());
+    EXPECT_EQ(layout, 0);
+    const std::vector<DotPage> pages = ReadDotPages(m_out);
+    ASSERT_FALSE(pages.empty());
+    // Both charts on the sheet: the colour cube inks cyan, magenta and yellow, the grey ramps black too.
+    for (const DotPage& page : pages) {
+        ASSERT_EQ(page.planes.size(), 4u);
+        for (int k = 0; k < 4; ++k) EXPECT_GT(page.Count(k, 0, 0, page.width, page.height), 0) << "ink " << k;
+    }
+}
+
+TEST_F(ColorGridCmdTest, CancelInTheBoxPrintsNothing) {
+    ASSERT_TRUE(Start());
     WhenBoxIsUp([](CGridSetBox& box) { Click(box, IDCANCEL); });
     Run();
     EXPECT_FALSE(Failed());
