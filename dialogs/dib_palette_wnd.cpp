@@ -3,8 +3,8 @@
 #include "platform/image/snapshot_dib.h"
 #include "platform/ui/dib_draw.h"
 
-CDibPaletteWnd::CDibPaletteWnd(const char* snapshotFile) : m_snapshot(std::make_unique<CSnapshotDib>()) {
-    if (snapshotFile && m_snapshot->Load(snapshotFile, 0, TRUE)) SetBitmap(BitmapFromDib(m_snapshot->GetDib()));
+CDibPaletteWnd::CDibPaletteWnd(const char* snapshotFile, int maxEdge) : m_snapshot(std::make_unique<CSnapshotDib>()) {
+    if (snapshotFile && m_snapshot->Load(snapshotFile, maxEdge, TRUE)) SetBitmap(BitmapFromDib(m_snapshot->GetDib()));
 }
 
 CDibPaletteWnd::~CDibPaletteWnd() { DestroyWindow(); }

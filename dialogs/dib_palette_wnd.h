@@ -10,8 +10,9 @@ class CSnapshotDib;
 
 class CDibPaletteWnd : public CPaletteWnd {
 public:
-    // Loads the picture; when it does not load the window has no content and Create fails.
-    explicit CDibPaletteWnd(const char* snapshotFile);
+    // Loads the picture, at most maxEdge pixels a side when maxEdge > 0; when it does not load the
+    // window has no content and Create fails.
+    explicit CDibPaletteWnd(const char* snapshotFile, int maxEdge = 0);
     ~CDibPaletteWnd() override;
 
     // The snapshot pixel under client point (x, y) at the client's current size (blue, green, red

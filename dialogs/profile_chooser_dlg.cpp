@@ -13,6 +13,7 @@
 #include "platform/base/res_chain.h"
 #include "platform/base/res_format.h"
 #include "platform/base/temp_file_mgr.h"
+#include "platform/image/snapshot_dib.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/metrics_service.h"
@@ -107,7 +108,7 @@ void CProfileChooserDlg::CreatePreview() {
     // Beside the dialog, at the picture's aspect.
     CRect dialog;
     GetWindowRect(&dialog);
-    const int w = preview->GetSnapshot().GetWidth(), h = preview->GetSnapshot().GetHeight();
+    const int w = preview->GetSnapshot()->GetWidth(), h = preview->GetSnapshot()->GetHeight();
     const int cx = w >= h ? kPreviewEdge : std::max(1, kPreviewEdge * w / h);
     const int cy = w >= h ? std::max(1, kPreviewEdge * h / w) : kPreviewEdge;
     const CRect work = AfxGetMetrics().WorkArea();

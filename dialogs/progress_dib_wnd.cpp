@@ -1,6 +1,7 @@
 // The picture window with its conversion worker.
 #include "dialogs/progress_dib_wnd.h"
 
+#include "platform/image/snapshot_dib.h"
 #include "platform/ui/control_widgets.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dc.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int kSnapshotEdge = 1000;
 }  // namespace
 
-CProgressDibWnd::CProgressDibWnd(const char* imageFile, BOOL withProgressBar) : m_withBar(withProgressBar) {
-    if (imageFile && *imageFile) m_snapshot.Load(imageFile, kSnapshotEdge, TRUE);
+CProgressDibWnd::CProgressDibWnd(const char* imageFile, BOOL withProgressBar)
+    : CDibPaletteWnd(imageFile && *imageFile ? imageFile : nullptr, kSnapshotEdge), m_withBar(withProgressBar) {
     MapMessage(WM_DIB_CONVERT_DONE, [this](WPARAM, LPARAM) {
         if (CProgressCtrl* bar = GetProgressBar()) bar->SetPos(100);
         OnConversionDone();
@@ -31,22 +32,19 @@ CProgressDibWnd::CProgressDibWnd(const char* imageFile, BOOL withProgressBar) : 
     });
 }
 
-CProgressDibWnd::~CProgressDibWnd() {
-    m_worker.Stop();
-    m_snapshot.SetBitmap(nullptr);
-}
+CProgressDibWnd::~CProgressDibWnd() { m_worker.Stop(); }
 
-BOOL CProgressDibWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, AfxLoadStandardCursor(IDC_ARROW), COLOR_WINDOW + 1);
-    return CWnd::PreCreateWindow(cs);
-}
+BOOL CProgressDibWnd::HasSnapshot() const { return GetSnapshot()->IsLoaded(); }
 
 BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, const CRect& rect, CWnd* parent) {
-    return CreateEx(exStyle, nullptr, title, style, rect, parent, 0);
+    if (!CPaletteWnd::Create(title, parent, style, exStyle)) return FALSE;
+    MoveWindow(rect);
+    PlaceBar();
+    return TRUE;
 }
 
 int CProgressDibWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CDibPaletteWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_worker.SetDoneTarget(GetSafeHwnd(), WM_DIB_CONVERT_DONE);
     if (!m_withBar) return 0;
     m_worker.SetProgressTarget(GetSafeHwnd(), WM_DIB_CONVERT_PROGRESS);
@@ -61,28 +59,28 @@ int CProgressDibWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CProgressDibWnd::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    if (nType == SIZE_MINIMIZED || !m_bar.GetSafeHwnd()) return;
-    const int height = ::GetSystemMetrics(SM_CYHSCROLL) * 3 / 4;
-    m_bar.MoveWindow(CRect(0, cy - height, cx, cy));
+    CDibPaletteWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) PlaceBar();
 }
 
-void CProgressDibWnd::OnPaint() {
-    CPaintDC dc(this);
+void CProgressDibWnd::PlaceBar() {
+    if (!m_bar.GetSafeHwnd()) return;
+    // From the client area as it is now: the base may have brought a size back to the picture's aspect.
     CRect client;
     GetClientRect(&client);
-    m_snapshot.Draw(&dc, client);
+    const int height = ::GetSystemMetrics(SM_CYHSCROLL) * 3 / 4;
+    m_bar.MoveWindow(CRect(0, client.bottom - height, client.right, client.bottom));
 }
 
 void CProgressDibWnd::StartConversion(CRowTransform* transform) {
-    if (!m_snapshot.IsLoaded()) return;
+    if (!HasSnapshot()) return;
     if (CProgressCtrl* bar = GetProgressBar()) {
         bar->SetPos(0);
         bar->ShowWindow(SW_SHOW);
         bar->UpdateWindow();
     }
     // A source the worker refuses is never converted; the bar has nothing to show then.
-    if (!m_worker.Start(&m_snapshot.GetDib(), transform))
+    if (!m_worker.Start(&GetSnapshot()->GetDib(), transform))
         if (CProgressCtrl* bar = GetProgressBar()) bar->ShowWindow(SW_HIDE);
 }
 
@@ -90,9 +88,8 @@ void CProgressDibWnd::OnConversionDone() {
     const std::vector<BYTE> result = m_worker.FetchResult();
     if (!result.empty()) {
         if (std::unique_ptr<CBitmap> picture = BitmapFromDib(result.data(), result.size())) {
-            m_snapshot.SetBitmap(picture.get());
-            m_picture = std::move(picture);
-            Invalidate(FALSE);
+            SetBitmap(std::move(picture));
+            m_converted = TRUE;
         }
     } else {
         m_worker.Stop();

@@ -120,11 +120,13 @@ TEST_F(ProgressDibWndTest, WithoutABarTheResultStillArrivesAndWithoutASnapshotNo
     ASSERT_TRUE(PumpUntil([&] { return wnd->GetPicture() != nullptr; }));
     EXPECT_EQ(invert.rows.load(), 30);
 
-    auto none = Window(m_dir.file("missing.bmp"), TRUE);
-    EXPECT_FALSE(none->HasSnapshot());
-    none->StartConversion(&invert);
-    EXPECT_TRUE(none->GetWorker().IsIdle());
-    EXPECT_FALSE(none->GetProgressBar()->GetSafeHwnd()->isVisibleTo(none->GetSafeHwnd()));
+    // Without a picture there is no window to make, and nothing to convert.
+    CProgressDibWnd none(m_dir.file("missing.bmp").c_str(), TRUE);
+    EXPECT_FALSE(none.HasSnapshot());
+    EXPECT_FALSE(none.Create(0, "preview", WS_POPUP | WS_CAPTION | WS_THICKFRAME, CRect(0, 0, 300, 200), nullptr));
+    none.StartConversion(&invert);
+    EXPECT_TRUE(none.GetWorker().IsIdle());
+    EXPECT_EQ(none.GetProgressBar(), nullptr);
 }
 
 TEST_F(ProgressDibWndTest, ASecondStartReplacesTheFirstAndOnlyItsPictureIsShown) {
