@@ -24,7 +24,7 @@ std::size_t StrideOf(const CPackedDib& dib) {
 
 }  // namespace
 
-CDibConvertWorker::CDibConvertWorker() = default;
+CDibConvertWorker::CDibConvertWorker() { m_targets.post = &::PostMessage; }
 
 CDibConvertWorker::~CDibConvertWorker() { Stop(); }
 
@@ -32,6 +32,12 @@ BOOL CDibConvertWorker::SetDoneTarget(HWND window, UINT message) {
     if (!m_idle.Wait(0)) return FALSE;
     m_targets.doneWnd = window;
     m_targets.doneMsg = message;
+    return TRUE;
+}
+
+BOOL CDibConvertWorker::SetPoster(Poster poster) {
+    if (!m_idle.Wait(0) || !poster) return FALSE;
+    m_targets.post = poster;
     return TRUE;
 }
 
@@ -106,7 +112,7 @@ void CDibConvertWorker::Run(Targets targets, std::size_t stride, int rows) {
             if (targets.progressWnd && rows > 1) {
                 const int percent = int(std::int64_t(i) * 100 / (rows - 1));
                 if (percent > posted + 5) {
-                    ::PostMessage(targets.progressWnd, targets.progressMsg, WPARAM(percent), 0);
+                    targets.post(targets.progressWnd, targets.progressMsg, WPARAM(percent), 0);
                     posted = percent;
                 }
             }
@@ -117,5 +123,5 @@ void CDibConvertWorker::Run(Targets targets, std::size_t stride, int rows) {
     if (finished) m_done = 1;
     // Idle before done: the window that takes the message finds the result waiting.
     m_idle.SetEvent();
-    if (finished && targets.doneWnd) ::PostMessage(targets.doneWnd, targets.doneMsg, 0, 0);
+    if (finished && targets.doneWnd) targets.post(targets.doneWnd, targets.doneMsg, 0, 0);
 }

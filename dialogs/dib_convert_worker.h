@@ -39,12 +39,17 @@ public:
 
     BOOL IsIdle() const { return m_idle.IsSet(); }
 
+    // How the thread posts its messages: ::PostMessage unless a test records them. Only while idle.
+    using Poster = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+    BOOL SetPoster(Poster poster);
+
 private:
     struct Targets {
         HWND doneWnd = nullptr;
         UINT doneMsg = 0;
         HWND progressWnd = nullptr;
         UINT progressMsg = 0;
+        Poster post = nullptr;
     };
     void Run(Targets targets, std::size_t stride, int rows);
     void JoinThread();

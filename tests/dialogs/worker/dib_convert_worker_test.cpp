@@ -268,4 +268,31 @@ TEST(DibConvertWorkerTest, AWorkerSlowToEndAfterItsLastRowStillDeliversItsResult
     EXPECT_EQ(window.result, Raised(source, 5));
 }
 
+// Posts as the framework does and notes whether the worker was idle when its done went out.
+CDibConvertWorker* g_observed = nullptr;
+std::atomic<int> g_doneWhileRunning{0};
+BOOL ObservingPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kDone && g_observed && !g_observed->IsIdle()) ++g_doneWhileRunning;
+    return ::PostMessage(window, message, wParam, lParam);
+}
+
+TEST(DibConvertWorkerTest, DoneGoesOutOnlyOnceTheWorkerIsIdle) {
+    CDibConvertWorker worker;
+    Recorder window(&worker);
+    ASSERT_TRUE(worker.SetPoster(&ObservingPost));
+    worker.SetDoneTarget(window.GetSafeHwnd(), kDone);
+    g_observed = &worker;
+    g_doneWhileRunning = 0;
+    const CPackedDib source = Picture(3, 4);
+    CountingTransform add(5);
+    for (int run = 0; run < 3; ++run) {
+        const int before = window.done;
+        ASSERT_TRUE(worker.Start(&source, &add));
+        ASSERT_TRUE(PumpUntil([&] { return window.done > before; }));
+    }
+    g_observed = nullptr;
+    EXPECT_EQ(g_doneWhileRunning.load(), 0);
+    EXPECT_EQ(window.result, Raised(source, 5));
+}
+
 }  // namespace
