@@ -12,8 +12,6 @@
 #include "resources/qvui7/cutting_page_ids.h"
 #include "resources/qvui7/print_env_pages_ids.h"
 
-#include <QComboBox>
-#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -38,13 +36,8 @@ bool CCuttingPage::CurrentEnvHasCutModes() const {
 BOOL CCuttingPage::OnSetActive() {
     if (CComboBox* cutters = GetDlgItemAs<CComboBox>(IDC_CUT_CUTTER)) {
         cutters->ResetContent();
-        int widest = 0;
-        const QFontMetrics metrics(cutters->GetSafeHwnd()->font());
-        for (const CString& name : m_values.cutters) {
-            cutters->AddString(name.c_str());
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(name.c_str())));
-        }
-        cutters->SetDroppedWidth(widest + 24);
+        for (const CString& name : m_values.cutters) cutters->AddString(name.c_str());
+        cutters->FitDroppedWidth();
         cutters->SetCurSel(-1);  // a stored driver that names no cutter leaves no choice
     }
     const BOOL result = CPropertyPage::OnSetActive();
@@ -104,28 +97,9 @@ void CCuttingPage::OnAddPort() {
 
 void CCuttingPage::OnRemovePort() {
     if (!m_values.settings) return;
-    CComboBox* combo = GetDlgItemAs<CComboBox>(IDC_CUT_PORT);
-    std::vector<CString> names;
-    for (int i = 0; combo && i < combo->GetCount(); ++i) {
-        CString name;
-        combo->GetLBText(i, name);
-        names.push_back(name);
-    }
-    if (names.empty()) {
-        MessageBeep(UINT(-1));
-        return;
-    }
-    CListPickDlg dlg;
-    dlg.m_list = &names;
-    if (dlg.DoModal() != IDOK) return;
-    const int picked = combo->FindStringExact(-1, dlg.m_picked.c_str());
-    if (picked < 0) return;
-    CString chosen = ChosenPort();
-    m_values.settings->DeleteKey(IniPrinterPorts, dlg.m_picked.c_str());
-    if (picked == combo->GetCurSel()) {
-        const int next = picked > 0 ? picked - 1 : 1;
-        chosen = next < int(names.size()) ? names[size_t(next)] : CString();
-    }
+    CString picked, chosen;
+    if (!PickEntryToRemove(GetDlgItemAs<CComboBox>(IDC_CUT_PORT), ChosenPort(), &picked, &chosen)) return;
+    m_values.settings->DeleteKey(IniPrinterPorts, picked.c_str());
     ShowPorts(chosen);
 }
 

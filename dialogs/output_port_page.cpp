@@ -90,28 +90,10 @@ void COutputPortPage::OnAddPort() {
 
 void COutputPortPage::OnRemovePort() {
     UpdateData(TRUE);
-    CComboBox* combo = GetDlgItemAs<CComboBox>(IDC_PORT_LIST);
-    std::vector<CString> names;
-    for (int i = 0; combo && i < combo->GetCount(); ++i) {
-        CString name;
-        combo->GetLBText(i, name);
-        names.push_back(name);
-    }
-    if (names.empty()) {
-        MessageBeep(UINT(-1));
-        return;
-    }
-    CListPickDlg dlg;
-    dlg.m_list = &names;
-    if (dlg.DoModal() != IDOK) return;
-    const int picked = combo->FindStringExact(-1, dlg.m_picked.c_str());
-    if (picked < 0) return;
-    const int selected = combo->GetCurSel();
-    Env().GetSettings()->DeleteKey(IniPrinterPorts, dlg.m_picked.c_str());
-    if (picked == selected) {
-        const int next = picked > 0 ? picked - 1 : 1;
-        m_port = next < int(names.size()) ? names[size_t(next)] : CString();
-    }
+    CString picked, chosen;
+    if (!PickEntryToRemove(GetDlgItemAs<CComboBox>(IDC_PORT_LIST), m_port, &picked, &chosen)) return;
+    Env().GetSettings()->DeleteKey(IniPrinterPorts, picked.c_str());
+    m_port = chosen;
     UpdateData(FALSE);
 }
 

@@ -22,8 +22,6 @@
 #include "resources/qvui7/profile_chooser_ids.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -129,7 +127,7 @@ void CProfileChooserDlg::DoDataExchange(CDataExchange* pDX) {
         m_fileList.Fill();
         DDX_CBStringExact(pDX, IDC_CHOOSER_LIST, m_chosenName);
         m_fileList.UpdateBuddy();
-        WidenDropDown();
+        m_fileList.FitDroppedWidth();
         return;
     }
     DDX_CBStringExact(pDX, IDC_CHOOSER_LIST, m_chosenName);
@@ -142,19 +140,6 @@ void CProfileChooserDlg::DoDataExchange(CDataExchange* pDX) {
     ReportColorMatchingError(m_trial->GetError(), m_chosenName.c_str());
     pDX->PrepareCtrl(IDC_CHOOSER_LIST);
     pDX->Fail();
-}
-
-void CProfileChooserDlg::WidenDropDown() {
-    QWidget* list = GetDlgItemWidget(IDC_CHOOSER_LIST);
-    if (!list) return;
-    const QFontMetrics metrics(list->font());
-    int widest = list->width();
-    for (int i = 0; i < m_fileList.GetCount(); ++i) {
-        CString text;
-        m_fileList.GetLBText(i, text);
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(text.c_str())) + 24);
-    }
-    m_fileList.SetDroppedWidth(widest);
 }
 
 void CProfileChooserDlg::OnUseEmbedded() {

@@ -46,7 +46,6 @@ private:
     void RestartPreviewTimer();
     void UpdatePreview();
     void CreatePreview();
-    void WidenDropDown();
     void StopPreview();
 
     CFileComboBox m_fileList;

@@ -14,8 +14,6 @@
 #include "resources/qvui7/profile_sheet_ids.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +70,7 @@ CString CProfileFilePage::SystemColorFolder() {
 
 BOOL CProfileFilePage::OnInitDialog() {
     const BOOL result = CPropertyPage::OnInitDialog();
-    WidenDropDown();
+    m_fileList.FitDroppedWidth();
     return result;
 }
 
@@ -119,19 +117,6 @@ void CProfileFilePage::UpdateDeleteButton() {
     const int index = m_fileList.GetCurSel();
     if (index >= 0) m_fileList.GetLBText(index, text);
     button->EnableWindow(!text.IsEmpty());
-}
-
-void CProfileFilePage::WidenDropDown() {
-    QWidget* list = GetDlgItemWidget(IDC_PROFILE_LIST);
-    if (!list) return;
-    const QFontMetrics metrics(list->font());
-    int widest = list->width();
-    for (int i = 0; i < m_fileList.GetCount(); ++i) {
-        CString text;
-        m_fileList.GetLBText(i, text);
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(text.c_str())) + 24);
-    }
-    m_fileList.SetDroppedWidth(widest);
 }
 
 CString CProfileFilePage::ImportedName(const CString& sourceName) const {

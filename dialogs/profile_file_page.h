@@ -41,7 +41,6 @@ private:
     void OnImport();
     void OnDelete();
     void UpdateDeleteButton();
-    void WidenDropDown();
     // A name whose extension matches none of the mask's patterns gets ".icm".
     CString ImportedName(const CString& sourceName) const;
 

@@ -3,6 +3,7 @@
 #include "platform/ui/control_widgets.h"
 #include "platform/ui/qt_text.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 
 namespace {
@@ -142,6 +143,15 @@ int CComboBox::SetDroppedWidth(int width) {
     if (!c) return CB_ERR;
     c->droppedWidth = std::max(width, c->width());
     return c->droppedWidth;
+}
+
+int CComboBox::FitDroppedWidth(int padding) {
+    QComboBox* c = Combo(this);
+    if (!c) return CB_ERR;
+    const QFontMetrics metrics(c->font());
+    int widest = 0;
+    for (int i = 0; i < c->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(c->itemText(i)));
+    return SetDroppedWidth(widest + padding);
 }
 
 int CComboBox::GetDroppedWidth() const {

@@ -22,6 +22,8 @@ public:
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
     int SetDroppedWidth(int width);
+    // The dropped list as wide as its widest entry's text plus padding (never narrower than the box).
+    int FitDroppedWidth(int padding = 24);
     int GetDroppedWidth() const;
 };
 
