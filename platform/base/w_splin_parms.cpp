@@ -17,8 +17,8 @@ CWSplinParms::CWSplinParms(int x0, int y0, int x1, int y1) {
 }
 
 int CWSplinParms::InsertPoint(int x, int y) {
-    x = ClampByte(x);
-    y = ClampByte(y);
+    x = std::clamp(x, 0, m_maxX);
+    y = std::clamp(y, 0, m_maxY);
     auto at = std::lower_bound(m_points.begin(), m_points.end(), x, [](const Point& p, int v) { return p.x < v; });
     if (at != m_points.end() && at->x == x) {
         at->y = y;
@@ -28,20 +28,45 @@ int CWSplinParms::InsertPoint(int x, int y) {
     return int(at - m_points.begin());
 }
 
+void CWSplinParms::SetPoint(int index, int x, int y) {
+    Point& p = m_points.at(size_t(index));
+    int low = 0, high = m_maxX;
+    if (index > 0) low = m_points[size_t(index) - 1].x + 1;
+    if (size_t(index) + 1 < m_points.size()) high = m_points[size_t(index) + 1].x - 1;
+    p.x = std::clamp(x, low, std::max(low, high));
+    p.y = std::clamp(y, 0, m_maxY);
+}
+
+void CWSplinParms::RemovePoint(int index) {
+    if (m_points.size() > 1) m_points.erase(m_points.begin() + index);
+}
+
 void CWSplinParms::GetPoint(int index, int* x, int* y) const {
     const Point& p = m_points.at(size_t(index));
     *x = p.x;
     *y = p.y;
 }
 
-void CWSplinParms::BuildByteTable(BYTE* table) const {
-    const size_t n = m_points.size();
-    if (n == 1) {
-        std::fill(table, table + 256, BYTE(m_points[0].y));
-        return;
+void CWSplinParms::Scale(int fromMaxX, int fromMaxY, int toMaxX, int toMaxY) {
+    auto map = [](int v, int from, int to) { return from <= 0 ? 0 : int(std::floor(double(v) * to / from + 0.5)); };
+    std::vector<Point> scaled;
+    for (const Point& p : m_points) {
+        const Point q{std::clamp(map(p.x, fromMaxX, toMaxX), 0, toMaxX), std::clamp(map(p.y, fromMaxY, toMaxY), 0, toMaxY)};
+        // Points that meet on a narrower range merge into the later one.
+        if (!scaled.empty() && scaled.back().x == q.x) scaled.back() = q;
+        else scaled.push_back(q);
     }
-    // Secant slopes, then tangents limited so that each piece stays within its end values.
-    std::vector<double> secant(n - 1), tangent(n);
+    m_points = std::move(scaled);
+    m_maxX = toMaxX;
+    m_maxY = toMaxY;
+}
+
+// Secant slopes, then tangents limited so that each piece stays within its end values.
+std::vector<double> CWSplinParms::Tangents() const {
+    const size_t n = m_points.size();
+    std::vector<double> tangent(n, 0.0);
+    if (n < 2) return tangent;
+    std::vector<double> secant(n - 1);
     for (size_t i = 0; i + 1 < n; ++i)
         secant[i] = double(m_points[i + 1].y - m_points[i].y) / double(m_points[i + 1].x - m_points[i].x);
     tangent[0] = secant[0];
@@ -61,24 +86,34 @@ void CWSplinParms::BuildByteTable(BYTE* table) const {
             tangent[i + 1] = t * b * secant[i];
         }
     }
-    size_t piece = 0;
-    for (int x = 0; x < 256; ++x) {
-        double y;
-        if (x <= m_points.front().x) {
-            y = m_points.front().y;
-        } else if (x >= m_points.back().x) {
-            y = m_points.back().y;
-        } else {
-            while (m_points[piece + 1].x < x) ++piece;
-            const Point& p0 = m_points[piece];
-            const Point& p1 = m_points[piece + 1];
-            const double h = p1.x - p0.x, t = (x - p0.x) / h;
-            const double t2 = t * t, t3 = t2 * t;
-            y = (2 * t3 - 3 * t2 + 1) * p0.y + (t3 - 2 * t2 + t) * h * tangent[piece] + (-2 * t3 + 3 * t2) * p1.y +
-                (t3 - t2) * h * tangent[piece + 1];
-        }
-        table[x] = BYTE(ClampByte(int(std::floor(y + 0.5))));
-    }
+    return tangent;
+}
+
+double CWSplinParms::EvaluateWith(const std::vector<double>& tangent, double x) const {
+    if (x <= m_points.front().x) return m_points.front().y;
+    if (x >= m_points.back().x) return m_points.back().y;
+    const auto next = std::upper_bound(m_points.begin(), m_points.end(), x, [](double v, const Point& p) { return v < p.x; });
+    const size_t piece = size_t(next - m_points.begin()) - 1;
+    const Point& p0 = m_points[piece];
+    const Point& p1 = m_points[piece + 1];
+    const double h = p1.x - p0.x, t = (x - p0.x) / h;
+    const double t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * p0.y + (t3 - 2 * t2 + t) * h * tangent[piece] + (-2 * t3 + 3 * t2) * p1.y +
+           (t3 - t2) * h * tangent[piece + 1];
+}
+
+double CWSplinParms::Evaluate(double x) const { return EvaluateWith(Tangents(), x); }
+
+void CWSplinParms::BuildByteTable(BYTE* table) const {
+    const std::vector<double> tangent = Tangents();
+    for (int x = 0; x < 256; ++x) table[x] = BYTE(ClampByte(int(std::floor(EvaluateWith(tangent, x) + 0.5))));
+}
+
+bool CWSplinParms::operator==(const CWSplinParms& other) const {
+    if (m_maxX != other.m_maxX || m_maxY != other.m_maxY || m_points.size() != other.m_points.size()) return false;
+    for (size_t i = 0; i < m_points.size(); ++i)
+        if (m_points[i].x != other.m_points[i].x || m_points[i].y != other.m_points[i].y) return false;
+    return true;
 }
 
 void CWSplinParms::Serialize(CArchive& ar) {
@@ -98,4 +133,5 @@ void CWSplinParms::Serialize(CArchive& ar) {
     for (size_t i = 1; i < points.size(); ++i)
         if (points[i].x <= points[i - 1].x) throw CArchiveException(CArchiveException::generic);
     m_points = std::move(points);
+    m_maxX = m_maxY = 255;
 }

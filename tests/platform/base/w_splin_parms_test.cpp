@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -86,6 +87,52 @@ TEST(WSplinParms, SerialisesAndRefusesDamagedCurves) {
         EXPECT_FALSE(load(bytes, kept)) << d.at << " " << d.value;
         EXPECT_EQ(kept.GetCount(), 2);
     }
+}
+
+TEST(WSplinParms, ScaleThereAndBackRestoresEveryPointOnAWiderRange) {
+    CWSplinParms curve(0, 0, 255, 255);
+    for (int x : {1, 2, 37, 128, 254}) curve.InsertPoint(x, 255 - x);
+    for (int width : {256, 300, 511}) {
+        CWSplinParms screen = curve;
+        screen.Scale(255, 255, width - 1, 199);
+        EXPECT_EQ(screen.GetMaxX(), width - 1);
+        int x, y;
+        screen.GetPoint(screen.GetCount() - 1, &x, &y);
+        EXPECT_EQ(x, width - 1);
+        screen.Scale(width - 1, 199, 255, 255);
+        // The heights went through a narrower range: the ends stay, inner points move by rounding at most.
+        ASSERT_EQ(screen.GetCount(), curve.GetCount()) << width;
+        for (int i = 0; i < curve.GetCount(); ++i) {
+            int cx, cy, sx, sy;
+            curve.GetPoint(i, &cx, &cy);
+            screen.GetPoint(i, &sx, &sy);
+            EXPECT_EQ(sx, cx) << width;
+            EXPECT_LE(std::abs(sy - cy), 1) << width;
+        }
+    }
+    // A narrower range merges points that meet and keeps the ends.
+    CWSplinParms narrow = curve;
+    narrow.Scale(255, 255, 99, 99);
+    EXPECT_LT(narrow.GetCount(), curve.GetCount());
+    int x, y;
+    narrow.GetPoint(0, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 99);
+}
+
+TEST(WSplinParms, PointsMoveOnlyBetweenTheirNeighboursAndTheLastStays) {
+    CWSplinParms curve(0, 0, 255, 255);
+    curve.InsertPoint(100, 100);
+    curve.SetPoint(1, 300, -5);
+    int x, y;
+    curve.GetPoint(1, &x, &y);
+    EXPECT_EQ(x, 254);
+    EXPECT_EQ(y, 0);
+    curve.RemovePoint(0);
+    curve.RemovePoint(0);
+    curve.RemovePoint(0);
+    EXPECT_EQ(curve.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(curve.Evaluate(17.5), 255.0);
 }
 
 }  // namespace
