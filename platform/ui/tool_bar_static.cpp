@@ -51,7 +51,7 @@ BOOL CToolBarStatic::Bind(CWnd* dialog, int controlId) {
             layout->addSpacing(6);
         } else {
             auto* widget = new QToolButton(place);
-            widget->setAutoRaise(true);
+            widget->setAutoRaise(m_flat != FALSE);
             widget->setIconSize(QSize(int(res.width), int(res.height)));
             widget->setIcon(GlyphOf(strip, glyph++, int(res.width), int(res.height)));
             const int index = int(m_buttons.size());
@@ -83,7 +83,10 @@ void CToolBarStatic::SetButtonStyle(int index, UINT style) {
     if (index < 0 || index >= GetCount()) return;
     Button& button = m_buttons[size_t(index)];
     button.style = style;
-    if (button.widget) button.widget->setEnabled(!(style & TBBS_STATIC_DISABLED));
+    if (!button.widget) return;
+    button.widget->setEnabled(!(style & TBBS_STATIC_DISABLED));
+    button.widget->setCheckable((style & TBBS_CHECKBOX) != 0);
+    button.widget->setChecked((style & (TBBS_CHECKBOX | TBBS_CHECKED)) == (TBBS_CHECKBOX | TBBS_CHECKED));
 }
 
 QToolButton* CToolBarStatic::GetButtonWidget(int index) const {
@@ -91,8 +94,12 @@ QToolButton* CToolBarStatic::GetButtonWidget(int index) const {
 }
 
 void CToolBarStatic::OnClicked(int index) {
-    const Button& button = m_buttons[size_t(index)];
+    Button& button = m_buttons[size_t(index)];
     if (button.style & TBBS_STATIC_DISABLED) return;
+    if (button.style & TBBS_CHECKBOX) {
+        button.style ^= TBBS_CHECKED;
+        if (button.widget) button.widget->setChecked((button.style & TBBS_CHECKED) != 0);
+    }
     if (CWnd* dialog = GetParent())
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED), LPARAM(GetSafeHwnd()));
 }
