@@ -320,6 +320,9 @@ TEST_F(GradationPageTest, AnEditInTheGraphStoresThroughTheSameMappingAndLeavesTh
 TEST_F(GradationPageTest, SwitchingBetweenMasterAndSingleCopiesTheMasterCurveAndTellsTheSheet) {
     CGradationPage page;
     Run(page, [&](CRecordingSheet& sheet) {
+        for (int id = IDC_GRADATION_MASTER; id <= IDC_GRADATION_BLUE; ++id)
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(id))->icon().actualSize(QSize(64, 64)), QSize(16, 16))
+                << "the picture of button " << id;
         Load(page, ProfileWith(SampleGradation(FALSE)), 256);
         qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(IDC_GRADATION_MASTER))->click();
         EXPECT_EQ(sheet.TakePosts().size(), 1u);
