@@ -1,6 +1,6 @@
-// CColorAdaptPage: the base of the colour adaptation sheet's pages. Each page loads its part of an
+// CColorAdaptPage: the base of the colour adaptation sheet's pages. Each page loads its values of an
 // image profile's colour adaptation, posts the change message to the sheet (wParam 0, lParam the
-// page) when the operator changes something, and stores its part back when the sheet asks.
+// page) when the operator changes something, and stores them back when the sheet asks.
 // StoreToProfile reads the controls without a prompt (it runs from the sheet's timer); the range
 // prompts of the data exchange come from ValidateForOK, which the sheet runs before it commits.
 #pragma once
