@@ -1,8 +1,10 @@
 #include "platform/ui/button.h"
 
 #include "platform/ui/control_widgets.h"
+#include "platform/ui/gdi_objects.h"
 #include "platform/ui/qt_text.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -22,6 +24,18 @@ void CButton::SetCheck(int check) {
         box->setCheckState(check == BST_CHECKED ? Qt::Checked : check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
     else
         b->setChecked(check != BST_UNCHECKED);
+}
+
+void CButton::SetBitmap(const CBitmap* bitmap) {
+    auto* b = qobject_cast<QAbstractButton*>(GetSafeHwnd());
+    if (!b) return;
+    const QImage* image = bitmap ? bitmap->GetImage() : nullptr;
+    if (!image || image->isNull()) {
+        b->setIcon(QIcon());
+        return;
+    }
+    b->setIcon(QIcon(QPixmap::fromImage(*image)));
+    b->setIconSize(image->size());
 }
 
 void CStatic::SetImage(const QImage& image) {

@@ -4,10 +4,14 @@
 
 #include "platform/ui/wnd.h"
 
+class CBitmap;
+
 class CButton : public CWnd {
 public:
     int GetCheck() const;
     void SetCheck(int check);
+    // Shows the bitmap's picture on the button (its pixels are copied); null clears it.
+    void SetBitmap(const CBitmap* bitmap);
     UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
 };
 

@@ -1,8 +1,9 @@
 // Writes the pictures of qvui7's language bundle: the splash picture, the 8 x 8 one-bit patterns of
 // the ruler markers, the caption band, the tracker outline and the item frame, and the 32 x 32
 // cursors of the job view (move and copy inside a view and into another job window, no drop, the
-// two diagonal resize cursors).
+// two diagonal resize cursors), and the 16 x 16 pictures of the gradation page's curve buttons.
 // Usage: make_qvui7_images <folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,31 @@ std::string Splash() {
         pixels += line;
     }
     return Bmp(width, height, 24, std::string(), pixels);
+}
+
+// A gradation button: a framed white field with a rising curve in the channel's colour.
+std::string CurveButton(int r, int g, int b) {
+    const int size = 16;
+    // The curve's row at x, 2..13 over x = 2..13; a column covers the rows between its two neighbours.
+    auto curve = [](double x) { return 2 + 11.0 * std::sqrt(std::clamp((x - 2) / 11.0, 0.0, 1.0)); };
+    std::string pixels;
+    for (int row = 0; row < size; ++row) {  // bottom row first
+        for (int x = 0; x < size; ++x) {
+            int pr = 255, pg = 255, pb = 255;
+            const double low = curve(x - 0.5), high = curve(x + 0.5);
+            if (x == 0 || row == 0 || x == size - 1 || row == size - 1) {
+                pr = pg = pb = 128;
+            } else if (x >= 2 && x <= 13 && row >= std::floor(low) && row <= std::ceil(high) - (high > low ? 1 : 0)) {
+                pr = r;
+                pg = g;
+                pb = b;
+            }
+            pixels += char(pb);
+            pixels += char(pg);
+            pixels += char(pr);
+        }
+    }
+    return Bmp(size, size, 24, std::string(), pixels);
 }
 
 // A filled region with a black outline one pixel wide.
@@ -123,5 +149,9 @@ int main(int argc, char** argv) {
          Write(folder + "no_drop.cur", Cursor(NoDropCursor(), 15, 15)) &&
          Write(folder + "resize_nesw.cur", Cursor(ResizeCursor(true), 15, 15)) &&
          Write(folder + "resize_nwse.cur", Cursor(ResizeCursor(false), 15, 15));
+    ok = ok && Write(folder + "gradation_master.bmp", CurveButton(0, 0, 0)) &&
+         Write(folder + "gradation_red.bmp", CurveButton(255, 0, 0)) &&
+         Write(folder + "gradation_green.bmp", CurveButton(0, 160, 0)) &&
+         Write(folder + "gradation_blue.bmp", CurveButton(0, 0, 255));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,25 @@
+/* The colour correction pages of the colour adaptation sheet. */
+#pragma once
+
+#define IDD_ADAPT_BRIGHT_CONTRAST 112
+#define IDD_ADAPT_BALANCE 113
+#define IDD_ADAPT_GRADATION 114
+
+/* Value i of a slider page uses base + i. */
+#define IDC_ADAPT_SLIDER 1110
+#define IDC_ADAPT_EDIT 1031
+#define IDC_ADAPT_SPIN 1101
+#define IDC_ADAPT_LINK 1051
+
+#define IDC_GRADATION_GRAPH 1003
+#define IDC_GRADATION_X 1001
+#define IDC_GRADATION_Y 1002
+#define IDC_GRADATION_MASTER 1041
+#define IDC_GRADATION_RED 1042
+#define IDC_GRADATION_GREEN 1043
+#define IDC_GRADATION_BLUE 1044
+
+#define IDB_GRADATION_MASTER 2209
+#define IDB_GRADATION_RED 2210
+#define IDB_GRADATION_GREEN 2211
+#define IDB_GRADATION_BLUE 2212
