@@ -71,7 +71,7 @@ protected:
     // The picture a kind button shows now.
     QImage Face(UINT id) const {
         auto* button = qobject_cast<QAbstractButton*>(start->GetDlgItemWidget(int(id)));
-        return button ? button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_RGB32)
+        return button ? button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32)
                       : QImage();
     }
     void Keys(std::initializer_list<std::pair<UINT, UINT>> keys) {
@@ -239,10 +239,9 @@ TEST_F(MainFrameTest, KindButtonsShowTheirPicturesThroughTheMaskAndTheHighlighte
     const QImage printerChosen = Face(IDC_START_PRINTER);
     ASSERT_FALSE(printerChosen.isNull());
     // Outside the round tile the button's own face shows through the mask; inside is the picture.
-    const QRgb buttonFace = start->GetDlgItemWidget(IDC_START_PRINTER)->palette().color(QPalette::Button).rgb();
-    EXPECT_EQ(printerChosen.pixel(0, 0), buttonFace);
-    EXPECT_EQ(printerChosen.pixel(printerChosen.width() - 1, printerChosen.height() - 1), buttonFace);
-    EXPECT_NE(printerChosen.pixel(printerChosen.width() / 2, 4), buttonFace);
+    EXPECT_EQ(qAlpha(printerChosen.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(printerChosen.pixel(printerChosen.width() - 1, printerChosen.height() - 1)), 0);
+    EXPECT_EQ(qAlpha(printerChosen.pixel(printerChosen.width() / 2, 4)), 255);
     // The kinds look different from each other.
     EXPECT_NE(normal[0], normal[1]);
 
@@ -253,8 +252,8 @@ TEST_F(MainFrameTest, KindButtonsShowTheirPicturesThroughTheMaskAndTheHighlighte
     EXPECT_NE(printerLeft, printerChosen);
     EXPECT_NE(monitorChosen, normal[0]);
     EXPECT_EQ(Face(IDC_START_SCANNER), normal[1]);
-    // The frame of a highlighted tile has the same mask: its corners stay the button's face.
-    EXPECT_EQ(monitorChosen.pixel(0, 0), buttonFace);
+    // The highlighted tile has the same mask: its corners stay the button's face.
+    EXPECT_EQ(qAlpha(monitorChosen.pixel(0, 0)), 0);
     Keys({{WM_KEYDOWN, VK_UP}});
     EXPECT_EQ(Face(IDC_START_PRINTER), printerChosen);
     EXPECT_EQ(Face(IDC_START_MONITOR), normal[0]);
