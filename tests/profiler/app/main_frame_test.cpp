@@ -1,7 +1,9 @@
 // The main frame and its start window: the choice of kind by keys, the growth to the start controls,
 // the kind of a recent file, the buttons and commands that reach each kind's wizard, and the kind
-// buttons' pictures and cursor.
+// buttons' pictures and cursor, and the pictures, cursor and splash the bundle holds for them.
+#include "platform/base/res_chain.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/resource_images.h"
 #include "platform/ui/win_messages.h"
 #include "profiler/app/child_frame.h"
 #include "profiler/app/cmyk_input_pr_sh.h"
@@ -87,6 +89,25 @@ protected:
     qsizetype childFrames = 0;
     DWORD childStyle = 0;
 };
+
+TEST(Huel7Bundle, HoldsEachKindsPicturesWithMasksOfTheirSizeTheHandCursorAndTheSplash) {
+    CResourceChain chain;
+    CString error;
+    ASSERT_TRUE(chain.AddFile(CALDERINE_HUEL7_BUNDLE, &error)) << error.c_str();
+    for (const char* kind : {"Printer", "Monitor", "Scanner"}) {
+        const QImage normal = LoadResBitmap(CResId::FromName(CString(kind) + "U"), chain);
+        const QImage highlight = LoadResBitmap(CResId::FromName(CString(kind) + "S"), chain);
+        const QImage mask = LoadResBitmap(CResId::FromName(CString(kind) + "M"), chain);
+        ASSERT_FALSE(normal.isNull()) << kind;
+        EXPECT_GE(normal.width(), 64) << kind;
+        EXPECT_EQ(highlight.size(), normal.size()) << kind;
+        EXPECT_NE(highlight, normal) << kind;
+        // A mask of another size would be ignored and the picture copied whole.
+        EXPECT_EQ(mask.size(), normal.size()) << kind;
+    }
+    EXPECT_FALSE(chain.FindData(CResId(RT_GROUP_CURSOR), CResId(CKindButton::kHandCursorId)).empty());
+    EXPECT_GT(LoadResBitmap(CResId(2200), chain).width(), 300);
+}
 
 TEST(StartWndSteps, StepsGoAroundPrinterMonitorScanner) {
     struct Case {
