@@ -131,6 +131,8 @@ TEST_F(ProfilerAppTest, AFileOnTheCommandLineIsNotOpenedAndTurnsTheSplashOff) {
     CSplashWnd* splash = CSplashWnd::GetSplash();
     ASSERT_NE(splash, nullptr);
     EXPECT_GE(splash->GetSafeHwnd()->width(), 300);
+    // The status bar made after the splash still gets its first text.
+    EXPECT_EQ(static_cast<CMainFrame*>(app->m_pMainWnd)->GetStatusBar().GetPaneText(0), "Ready");
 }
 
 TEST_F(ProfilerAppTest, AboutShowsTheProgramsAboutBox) {
