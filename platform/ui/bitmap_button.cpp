@@ -30,6 +30,19 @@ private:
     std::function<void()> m_changed;
 };
 
+// The face with alpha 0 where the mask is dark (grey below half).
+QImage CutOut(const QImage& face, const QImage& mask) {
+    QImage out = face.convertToFormat(QImage::Format_ARGB32);
+    const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (qGray(in[x]) < 128) row[x] = 0;
+    }
+    return out;
+}
+
 }  // namespace
 
 CBitmapButton::CBitmapButton() = default;
@@ -83,6 +96,8 @@ void CBitmapButton::Redraw() {
     CMfxDC dc;
     dc.AttachImage(&face);
     DrawFace(dc, button->isDown(), button->hasFocus(), !button->isEnabled());
+    const CBitmap* mask = GetFaceMask();
+    if (mask && mask->GetImage() && mask->GetSize() == size) face = CutOut(face, *mask->GetImage());
     button->setText(QString());
     button->setIcon(QIcon(QPixmap::fromImage(face)));
     button->setIconSize(face.size());

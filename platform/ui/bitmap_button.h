@@ -38,6 +38,9 @@ public:
 protected:
     // Draws the state's picture at (0, 0) of an image the bitmap's size that holds the button face.
     virtual void DrawFace(CMfxDC& dc, bool pressed, bool focused, bool disabled);
+    // A mask of the pictures' size whose dark pixels keep the button's own face: the shown picture
+    // is transparent there. None by default.
+    virtual const CBitmap* GetFaceMask() const { return nullptr; }
     // Shows the picture of the control's present state.
     void Redraw();
 

@@ -9,9 +9,11 @@
 
 BOOL CKindButton::Attach(UINT id, CWnd* parent) {
     if (!parent) return FALSE;
+    // The face takes the place of the text once the bitmaps are loaded, so the name is read first.
+    CWnd* control = parent->GetDlgItem(int(id));
+    const CString name = control ? control->GetWindowText() : CString();
     const BOOL loaded = AutoLoad(id, parent);
     if (!GetSafeHwnd()) return FALSE;
-    const CString name = GetWindowText();
     m_highlightBitmap.LoadBitmap(CResId::FromName(name + "S"));
     m_mask.LoadBitmap(CResId::FromName(name + "M"));
     if (HCURSOR hand = AfxLoadResCursor(CResId(kHandCursorId))) GetSafeHwnd()->setCursor(*hand);

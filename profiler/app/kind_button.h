@@ -18,6 +18,7 @@ public:
 
 protected:
     void DrawFace(CMfxDC& dc, bool pressed, bool focused, bool disabled) override;
+    const CBitmap* GetFaceMask() const override { return m_mask.GetSafeHandle() ? &m_mask : nullptr; }
 
 private:
     BOOL m_highlight = FALSE;

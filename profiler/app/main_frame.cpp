@@ -6,6 +6,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/splash_wnd.h"
+#include "platform/ui/win_messages.h"
 #include "profiler/app/child_frame.h"
 #include "profiler/app/measure_color_dlg.h"
 #include "profiler/app/profiler_context.h"
@@ -87,6 +88,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_startWnd->SubclassWindow(area)) return -1;
     area->setBackground(QBrush(QColor(64, 160, 128)));
     if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(kIndicators, int(std::size(kIndicators)))) return -1;
+    // Showing the splash runs the queued messages, the frame's first status text among them, before
+    // there is a status bar to show it.
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     m_startWnd->SendMessage(WM_START_CREATE_CONTROLS);
     return 0;
 }

@@ -28,7 +28,6 @@ namespace {
 constexpr unsigned kTitleStringId = 57344;
 constexpr int kRecentFileCount = 4;
 constexpr int kRecentDisplayLength = 30;
-constexpr unsigned long kSplashPauseMs = 1000;
 
 std::filesystem::path Normalised(const CString& path) {
     std::filesystem::path normal = std::filesystem::path(path.str()).lexically_normal();
@@ -88,7 +87,7 @@ BOOL CProfilerApp::InitInstance() {
     AfxGetProfilerContext().noProfile = m_noProfile;
 
     // The splash stays on its own for a moment before the main window comes up over it.
-    if (CSplashWnd::GetSplash()) QThread::msleep(kSplashPauseMs);
+    if (CSplashWnd::GetSplash() && m_splashPauseMs) QThread::msleep(m_splashPauseMs);
     m_pMainWnd->ShowWindow(m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     static_cast<CMainFrame*>(m_pMainWnd)->RecalcLayout(TRUE);

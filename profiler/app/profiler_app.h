@@ -45,6 +45,9 @@ public:
 
     // Another name for the single-instance lock (tests run beside a real copy).
     void SetInstanceName(const char* name) { m_program.SetWindowName(name); }
+    // How long the splash shows alone before the main window comes up (tests start without it).
+    static constexpr unsigned long kSplashPauseMs = 1000;
+    void SetSplashPause(unsigned long ms) { m_splashPauseMs = ms; }
 
     // The seven profile folders, and the base itself, when the base is the configuration's own
     // "Profiles"; another base is left as it is. FALSE when a folder cannot be made.
@@ -65,6 +68,7 @@ private:
     CString m_title;
     CString m_languageName;
     int m_noProfile = 0;
+    unsigned long m_splashPauseMs = kSplashPauseMs;
     bool m_started = false;
 };
 

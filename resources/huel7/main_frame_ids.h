@@ -1,5 +1,5 @@
-/* The main frame of huel7: its menu and title, the start window's template and its controls, and the
-   About box. */
+/* The main frame of huel7: its menu and title, the start window's template, its controls, pictures
+   and cursor, the splash picture, and the About box. */
 #pragma once
 
 #define IDR_HUEL7_MAINFRAME             128
@@ -12,6 +12,8 @@
 #define IDC_START_PRINTER_TEXT          1034
 #define IDC_START_SCANNER_TEXT          1035
 #define IDC_START_PICTURE               1037
+#define IDCUR_HUEL7_HAND                245
+#define IDB_HUEL7_SPLASH                2200
 #define IDC_HUEL7_ABOUT_VALUE1          1001
 #define IDC_HUEL7_ABOUT_VALUE2          1002
 #define IDC_HUEL7_ABOUT_VALUE3          1003

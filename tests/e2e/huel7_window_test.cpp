@@ -1,7 +1,8 @@
-// huel7 on a virtual X server: its start window shows (a screenshot is written for reviewers), a
-// second start raises the first and ends, File Exit ends it, a missing language bundle ends the
-// start with the fixed text and an error, the printer wizard makes a profile from the simulated
-// chart, and a file named on the command line is not opened.
+// huel7 on a virtual X server: a plain start shows the splash, which a key press takes away, and
+// then the start window with its picture buttons (a screenshot is written for reviewers); a second
+// start raises the first and ends, File Exit ends it, a missing language bundle ends the start with
+// the fixed text and an error, the printer wizard makes a profile from the simulated chart, and a
+// file named on the command line is not opened and shows no splash.
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
@@ -25,6 +26,29 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Pixels of the splash picture's dark blue-green field; the start window has next to none.
+int SplashPixels(const QImage& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) < 30 && qGreen(c) > qRed(c) + 10 && qBlue(c) > qRed(c) + 10 && qGreen(c) < 80 && qBlue(c) < 80)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of the highlighted kind button's warm yellow tile.
+int HighlightPixels(const QImage& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) > 240 && qGreen(c) > 180 && qGreen(c) < 245 && qBlue(c) > 50 && qBlue(c) < 180) ++count;
+        }
+    return count;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,6 +92,20 @@ protected:
         return grab.exitCode == 0 ? QImage(QString::fromStdString(path)) : QImage();
     }
 
+    // A key press takes the splash away; false when it is still on screen after a few seconds.
+    bool DismissSplash(const std::string& window) {
+        m_x.Xdotool({"windowfocus", "--sync", window});
+        m_x.Xdotool({"key", "Escape"});
+        const auto end = Clock::now() + std::chrono::seconds(8);
+        while (Clock::now() < end) {
+            const QImage shot = Screenshot(m_dir.file("splash_check.png"));
+            if (!shot.isNull() && SplashPixels(shot) < kNoSplash) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+    static constexpr int kNoSplash = 5000, kSplashShown = 20000;
+
     // A click at x, y of window.
     void Click(const std::string& window, int x, int y) {
         m_x.Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
@@ -103,10 +141,16 @@ TEST_F(Huel7WindowTest, ShowsItsStartWindowRaisesItselfOnASecondStartAndExitsFro
     Background huel7({CALDERINE_HUEL7}, ProgramEnv());
     const std::string window = WaitForWindow("^Spectrane$");
     ASSERT_FALSE(window.empty()) << "no main window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The splash is up for a few seconds over the new window, until a key is pressed.
+    const QImage splash = Screenshot(m_dir.file("splash.png"));
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_GT(SplashPixels(splash), kSplashShown);
+    ASSERT_TRUE(DismissSplash(window)) << "the splash stays";
     std::filesystem::create_directories(CALDERINE_SCREENSHOT_DIR);
     const QImage shot = Screenshot(std::string(CALDERINE_SCREENSHOT_DIR) + "/huel7_start.png");
     ASSERT_FALSE(shot.isNull());
+    // The chosen printer's picture is on its highlighted tile.
+    EXPECT_GT(HighlightPixels(shot), 1500);
     // The start window's colour fills much of the screen.
     int green = 0;
     for (int y = 0; y < shot.height(); y += 4)
@@ -145,7 +189,7 @@ TEST_F(Huel7WindowTest, ThePrinterWizardMakesAProfileFromTheSimulatedChart) {
     Background huel7({CALDERINE_HUEL7}, ProgramEnv());
     const std::string window = WaitForWindow("^Spectrane$");
     ASSERT_FALSE(window.empty()) << "no main window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(DismissSplash(window)) << "the splash stays";
     const std::string shots = std::string(CALDERINE_SCREENSHOT_DIR);
     std::filesystem::create_directories(shots);
     using S = WizardSpots;
@@ -200,6 +244,7 @@ TEST_F(Huel7WindowTest, AFileOnTheCommandLineIsNotOpened) {
     ASSERT_FALSE(shot.isNull());
     // The printer button stands in the middle of the green start window, as at a plain start.
     EXPECT_NE(shot.pixel(24 + WizardSpots::printer[0], 24 + WizardSpots::printer[1]), qRgb(64, 160, 128));
+    EXPECT_LT(SplashPixels(shot), kNoSplash);
     EXPECT_EQ(ReadFile(stored), "not read");
     m_x.Xdotool({"windowfocus", "--sync", window});
     m_x.Xdotool({"key", "--clearmodifiers", "alt+f"});

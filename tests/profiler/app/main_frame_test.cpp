@@ -1,6 +1,9 @@
 // The main frame and its start window: the choice of kind by keys, the growth to the start controls,
-// the kind of a recent file, and the buttons and commands that reach each kind's wizard.
+// the kind of a recent file, the buttons and commands that reach each kind's wizard, and the kind
+// buttons' pictures and cursor, and the pictures, cursor and splash the bundle holds for them.
+#include "platform/base/res_chain.h"
 #include "platform/ui/cmd_ui.h"
+#include "platform/ui/resource_images.h"
 #include "platform/ui/win_messages.h"
 #include "profiler/app/child_frame.h"
 #include "profiler/app/cmyk_input_pr_sh.h"
@@ -15,6 +18,9 @@
 #include "resources/huel7/main_frame_ids.h"
 #include "tests/profiler/app/profiler_app_fixture.h"
 
+#include <QAbstractButton>
+#include <QCursor>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -64,6 +70,12 @@ protected:
         QWidget* button = start->GetDlgItemWidget(IDC_START_PRINTER);
         return button && button->isVisible();
     }
+    // The picture a kind button shows now.
+    QImage Face(UINT id) const {
+        auto* button = qobject_cast<QAbstractButton*>(start->GetDlgItemWidget(int(id)));
+        return button ? button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32)
+                      : QImage();
+    }
     void Keys(std::initializer_list<std::pair<UINT, UINT>> keys) {
         for (auto [message, key] : keys) start->SendMessage(message, key, 1);
     }
@@ -77,6 +89,25 @@ protected:
     qsizetype childFrames = 0;
     DWORD childStyle = 0;
 };
+
+TEST(Huel7Bundle, HoldsEachKindsPicturesWithMasksOfTheirSizeTheHandCursorAndTheSplash) {
+    CResourceChain chain;
+    CString error;
+    ASSERT_TRUE(chain.AddFile(CALDERINE_HUEL7_BUNDLE, &error)) << error.c_str();
+    for (const char* kind : {"Printer", "Monitor", "Scanner"}) {
+        const QImage normal = LoadResBitmap(CResId::FromName(CString(kind) + "U"), chain);
+        const QImage highlight = LoadResBitmap(CResId::FromName(CString(kind) + "S"), chain);
+        const QImage mask = LoadResBitmap(CResId::FromName(CString(kind) + "M"), chain);
+        ASSERT_FALSE(normal.isNull()) << kind;
+        EXPECT_GE(normal.width(), 64) << kind;
+        EXPECT_EQ(highlight.size(), normal.size()) << kind;
+        EXPECT_NE(highlight, normal) << kind;
+        // A mask of another size would be ignored and the picture copied whole.
+        EXPECT_EQ(mask.size(), normal.size()) << kind;
+    }
+    EXPECT_FALSE(chain.FindData(CResId(RT_GROUP_CURSOR), CResId(CKindButton::kHandCursorId)).empty());
+    EXPECT_GT(LoadResBitmap(CResId(2200), chain).width(), 300);
+}
 
 TEST(StartWndSteps, StepsGoAroundPrinterMonitorScanner) {
     struct Case {
@@ -213,4 +244,42 @@ TEST_F(MainFrameTest, TheMeasureCommandRunsTheDialogOfTheSettingsInstrument) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(*seen[0], typeid(CSpectroMeasureDlg));
     EXPECT_EQ(*seen[1], typeid(CDtp22MeasureDlg));
+}
+
+TEST_F(MainFrameTest, KindButtonsShowTheirPicturesThroughTheMaskAndTheHighlightedOneOnTheChoice) {
+    const UINT ids[] = {IDC_START_PRINTER, IDC_START_MONITOR, IDC_START_SCANNER};
+    std::vector<QImage> normal;
+    for (UINT id : ids) {
+        CKindButton& button = start->GetButton(int(id));
+        ASSERT_TRUE(button.HasBitmaps()) << id;
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(button.GetSafeHwnd())->text().isEmpty()) << id;
+        // The bundle's hand, not the fallback shape.
+        EXPECT_EQ(button.GetSafeHwnd()->cursor().shape(), Qt::BitmapCursor) << id;
+        if (id != IDC_START_PRINTER) normal.push_back(Face(id));
+    }
+    const QImage printerChosen = Face(IDC_START_PRINTER);
+    ASSERT_FALSE(printerChosen.isNull());
+    // Outside the round tile the button's own face shows through the mask; inside is the picture.
+    EXPECT_EQ(qAlpha(printerChosen.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(printerChosen.pixel(printerChosen.width() - 1, printerChosen.height() - 1)), 0);
+    EXPECT_EQ(qAlpha(printerChosen.pixel(printerChosen.width() / 2, 4)), 255);
+    // The kinds look different from each other.
+    EXPECT_NE(normal[0], normal[1]);
+
+    // Moving the choice swaps the pictures of the two buttons it leaves and reaches.
+    Keys({{WM_KEYDOWN, VK_TAB}});
+    ASSERT_EQ(start->GetChoice(), IDC_START_MONITOR);
+    const QImage printerLeft = Face(IDC_START_PRINTER), monitorChosen = Face(IDC_START_MONITOR);
+    EXPECT_NE(printerLeft, printerChosen);
+    EXPECT_NE(monitorChosen, normal[0]);
+    EXPECT_EQ(Face(IDC_START_SCANNER), normal[1]);
+    // The highlighted tile has the same mask: its corners stay the button's face.
+    EXPECT_EQ(qAlpha(monitorChosen.pixel(0, 0)), 0);
+    Keys({{WM_KEYDOWN, VK_UP}});
+    EXPECT_EQ(Face(IDC_START_PRINTER), printerChosen);
+    EXPECT_EQ(Face(IDC_START_MONITOR), normal[0]);
+    // Hidden and shown again with a wizard's frame, the choice keeps its picture.
+    start->SendMessage(WM_START_HIDE_CONTROLS, 0, 0);
+    start->SendMessage(WM_START_SHOW_CONTROLS, 0, 0);
+    EXPECT_EQ(Face(IDC_START_PRINTER), printerChosen);
 }

@@ -1,6 +1,6 @@
 // The profiler's application object over a fresh configuration folder: the settings files are
 // written by the test, the lock of the one running copy lives in a runtime folder of its own, and
-// every message goes to a recorder that acknowledges OK boxes.
+// every message goes to a recorder that acknowledges OK boxes. A start does not wait with the splash.
 #pragma once
 
 #include "platform/base/ini_file.h"
@@ -45,6 +45,7 @@ protected:
 
     BOOL Start(std::vector<CString> args = {}) {
         if (!app) app = std::make_unique<CProfilerApp>();
+        app->SetSplashPause(0);
         app->m_args = std::move(args);
         app->InitApplication();
         m_startResult = app->InitInstance();

@@ -117,6 +117,7 @@ TEST_F(ProfilerAppTest, AFileOnTheCommandLineIsNotOpenedAndTurnsTheSplashOff) {
     // A wizard opened from the name would need a modal script; none is queued.
     ASSERT_TRUE(Start({file.c_str(), "-noprofile"}));
     EXPECT_FALSE(CSplashWnd::IsEnabled());
+    EXPECT_EQ(CSplashWnd::GetSplash(), nullptr);
     EXPECT_EQ(AfxGetProfilerContext().noProfile, 1);
     AfxRunIdle();
     EXPECT_EQ(app->m_pMainWnd->GetWindowText(), "Spectrane - without profiles");
@@ -126,6 +127,12 @@ TEST_F(ProfilerAppTest, AFileOnTheCommandLineIsNotOpenedAndTurnsTheSplashOff) {
     app.reset();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(CSplashWnd::IsEnabled());
+    // A plain start shows the bundle's splash over the main window.
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_GE(splash->GetSafeHwnd()->width(), 300);
+    // The status bar made after the splash still gets its first text.
+    EXPECT_EQ(static_cast<CMainFrame*>(app->m_pMainWnd)->GetStatusBar().GetPaneText(0), "Ready");
 }
 
 TEST_F(ProfilerAppTest, AboutShowsTheProgramsAboutBox) {
