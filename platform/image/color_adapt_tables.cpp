@@ -1,0 +1,156 @@
+// The adaptation's byte tables and the row operations that run through them.
+#include "platform/image/color_adapt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <bit>
+#include <cstring>
+
+// The row loops move pixels as little-endian words.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// One channel's steps on t in 0..1, in page order: brightness, contrast, balance.
+struct ToneSteps {
+    double brightnessGamma = 1;  // t^g
+    double contrastPower = 1;    // t^k / (t^k + (1 - t)^k)
+    double balanceGamma = 1;     // t^g
+};
+
+double Brightness(int value) { return std::pow(3.0, -value / 100.0); }
+double Contrast(int value) { return std::pow(3.0, value / 100.0); }
+double Balance(int value) { return std::pow(2.0, -value / 100.0); }
+
+double ApplySteps(const ToneSteps& s, double t) {
+    if (s.brightnessGamma != 1) t = std::pow(t, s.brightnessGamma);
+    if (s.contrastPower != 1 && t > 0 && t < 1) {
+        const double a = std::pow(t, s.contrastPower), b = std::pow(1 - t, s.contrastPower);
+        t = a / (a + b);
+    }
+    if (s.balanceGamma != 1) t = std::pow(t, s.balanceGamma);
+    return t;
+}
+
+BYTE RoundByte(double v) { return BYTE(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
+
+// table[x] = curve(255 * steps(x / 255)); a null curve is the straight line.
+void BuildTone(BYTE* table, const ToneSteps& steps, const CWSplinParms* curve) {
+    for (int x = 0; x < 256; ++x) {
+        double v = 255.0 * ApplySteps(steps, x / 255.0);
+        if (curve) v = curve->Evaluate(v);
+        table[x] = RoundByte(v);
+    }
+}
+
+// Ink is the inverse of light: ink(x) = 255 - light(255 - x).
+void InkFromLight(BYTE* ink, const BYTE* light) {
+    for (int x = 0; x < 256; ++x) ink[x] = BYTE(255 - light[255 - x]);
+}
+
+void BuildShift(BYTE* table, double shift) {
+    for (int x = 0; x < 256; ++x) table[x] = RoundByte(x + shift);
+}
+
+bool IsIdentity(const BYTE* table) {
+    for (int x = 0; x < 256; ++x)
+        if (table[x] != x) return false;
+    return true;
+}
+
+// Three tables over packed 3-byte pixels; t0 for byte 0 of each pixel.
+void Map3(const BYTE* t0, const BYTE* t1, const BYTE* t2, const BYTE* in, BYTE* out, std::size_t count) {
+    std::size_t i = 0;
+    // Four pixels a pass: three words in, three words out.
+    for (; i + 4 <= count; i += 4, in += 12, out += 12) {
+        std::uint32_t w[3];
+        std::memcpy(w, in, 12);
+        const std::uint32_t a = w[0], b = w[1], c = w[2];
+        w[0] = std::uint32_t(t0[a & 0xFF]) | std::uint32_t(t1[(a >> 8) & 0xFF]) << 8 |
+               std::uint32_t(t2[(a >> 16) & 0xFF]) << 16 | std::uint32_t(t0[a >> 24]) << 24;
+        w[1] = std::uint32_t(t1[b & 0xFF]) | std::uint32_t(t2[(b >> 8) & 0xFF]) << 8 |
+               std::uint32_t(t0[(b >> 16) & 0xFF]) << 16 | std::uint32_t(t1[b >> 24]) << 24;
+        w[2] = std::uint32_t(t2[c & 0xFF]) | std::uint32_t(t0[(c >> 8) & 0xFF]) << 8 |
+               std::uint32_t(t1[(c >> 16) & 0xFF]) << 16 | std::uint32_t(t2[c >> 24]) << 24;
+        std::memcpy(out, w, 12);
+    }
+    for (; i < count; ++i, in += 3, out += 3) {
+        out[0] = t0[in[0]];
+        out[1] = t1[in[1]];
+        out[2] = t2[in[2]];
+    }
+}
+
+void Map4(const BYTE (*t)[256], const BYTE* in, BYTE* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
+        std::uint32_t w;
+        std::memcpy(&w, in, 4);
+        w = std::uint32_t(t[0][w & 0xFF]) | std::uint32_t(t[1][(w >> 8) & 0xFF]) << 8 |
+            std::uint32_t(t[2][(w >> 16) & 0xFF]) << 16 | std::uint32_t(t[3][w >> 24]) << 24;
+        std::memcpy(out, &w, 4);
+    }
+}
+
+void CopyRow(const BYTE* in, BYTE* out, std::size_t bytes) {
+    if (in != out) std::memmove(out, in, bytes);
+}
+
+}  // namespace
+
+void CColorAdapt::BuildTables() {
+    Tables& t = m_tables;
+    if (IsNeutral()) {
+        for (auto* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[0], t.ink[1], t.ink[2], t.ink[3], t.lab[0],
+                            t.lab[1], t.lab[2]})
+            for (int x = 0; x < 256; ++x) table[x] = BYTE(x);
+        t.identity = true;
+        return;
+    }
+    const BOOL oneCurve = m_gradation.GetOneCurve();
+    ToneSteps tone;
+    tone.brightnessGamma = m_brightness ? Brightness(m_brightness) : 1;
+    tone.contrastPower = m_contrast ? Contrast(m_contrast) : 1;
+    for (int c = 0; c < 3; ++c) {
+        ToneSteps channel = tone;
+        channel.balanceGamma = m_balance[c] ? Balance(m_balance[c]) : 1;
+        BuildTone(t.rgb[c], channel, &m_gradation.GetCurve(oneCurve ? 0 : c));
+        InkFromLight(t.ink[c], t.rgb[c]);
+    }
+    // Black has no balance; it follows the gradation only where one curve serves every channel.
+    BYTE black[256];
+    BuildTone(black, tone, oneCurve ? &m_gradation.GetCurve(0) : nullptr);
+    InkFromLight(t.ink[3], black);
+
+    BuildTone(t.lab[0], tone, &m_gradation.GetCurve(0));
+    // Red is +a, green -a; yellow is +b, blue -b: 20 units at the ends.
+    BuildShift(t.lab[1], 0.1 * (m_balance[0] - m_balance[1]));
+    BuildShift(t.lab[2], -0.2 * m_balance[2]);
+
+    t.identity = true;
+    for (const BYTE* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[3], t.lab[0], t.lab[1], t.lab[2]})
+        t.identity = t.identity && IsIdentity(table);
+}
+
+void CColorAdapt::AdaptRgbRow(const BYTE* in, BYTE* out, int count) const {
+    if (count <= 0) return;
+    if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
+    Map3(m_tables.rgb[0], m_tables.rgb[1], m_tables.rgb[2], in, out, std::size_t(count));
+}
+
+void CColorAdapt::AdaptDibRow(const BYTE* in, BYTE* out, int count) const {
+    if (count <= 0) return;
+    if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
+    Map3(m_tables.rgb[2], m_tables.rgb[1], m_tables.rgb[0], in, out, std::size_t(count));
+}
+
+void CColorAdapt::AdaptCmykRow(const BYTE* in, BYTE* out, int count) const {
+    if (count <= 0) return;
+    if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 4);
+    Map4(m_tables.ink, in, out, std::size_t(count));
+}
+
+void CColorAdapt::AdaptLabRow(const BYTE* in, BYTE* out, int count) const {
+    if (count <= 0) return;
+    if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
+    Map3(m_tables.lab[0], m_tables.lab[1], m_tables.lab[2], in, out, std::size_t(count));
+}
