@@ -151,6 +151,13 @@ protected:
 
 TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
     const std::string first = m_dir.file("a.qvj"), second = m_dir.file("b.qvj");
+    CColorAdapt adapt;
+    adapt.LookupSetHellKontr(-20, 35);
+    adapt.LookupSetFarbBalance(5, 0, -70);
+    CGradation gradation;
+    gradation.GetCurve(2).InsertPoint(90, 60);
+    gradation.SetOneCurve(FALSE);
+    adapt.LookupSetGradation(gradation);
     std::unique_ptr<CBitimParmsDescr> options(new CBitimParmsDescr(12));
     std::memcpy(options->GetData() + 4, "options!", 8);
     std::vector<std::vector<BYTE>> rows;
@@ -162,8 +169,6 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
         image->SetCrop(1, &crop);
         image->SetRotation(90);
         image->SetSize(50, 999, 1);
-        CColorAdapt adapt;
-        adapt.SetActive(TRUE);
         image->GetProfile()->SetColorAdapt(adapt);
         rows = RenderRows(*image);
         ASSERT_EQ(rows.size(), 75u);
@@ -185,6 +190,7 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
     CSize size;
     image->GetSize(&size);
     EXPECT_EQ(size, CSize(50, 75));
+    EXPECT_TRUE(image->GetProfile()->GetColorAdapt() == adapt);
     EXPECT_TRUE(image->GetProfile()->GetColorAdapt().IsActive());
     EXPECT_EQ(image->GetProfile()->GetChannels(), 3);
     std::unique_ptr<CBitimParmsDescr> loadedOptions(image->GetImportOptions());
@@ -323,6 +329,8 @@ TEST_F(AttrBitimFileTest, OlderBitmapForms) {
           },
           false, false, 180},
          0, 3, TRUE, 180},
+        {"an older adaptation of the active flag alone",
+         {TAG_IMAGEBASE, [](CJobTagFile& f) { U32Chunk(f, TAG_COLORADAPT, {1}); }, false, false, 0}, 0, 3, TRUE, 0},
         {"older geometry and import: 1 is a quarter turn", {TAG_IMAGEBASE, nullptr, true, true, 1}, 0, 3, FALSE, 90},
         {"older import in degrees otherwise", {TAG_IMAGEBASE, nullptr, false, true, 270}, 0, 3, FALSE, 270},
     };
@@ -337,6 +345,7 @@ TEST_F(AttrBitimFileTest, OlderBitmapForms) {
         EXPECT_EQ(image.GetKeepAspect(), c.keepAspect);
         EXPECT_EQ(image.GetProfile()->GetChannels(), c.channels);
         EXPECT_EQ(image.GetProfile()->GetColorAdapt().IsActive(), c.adaptActive);
+        EXPECT_TRUE(image.GetProfile()->GetColorAdapt().IsNeutral());
         EXPECT_EQ(image.GetRotation(), c.degrees);
         CSize size;
         image.GetSize(&size);
