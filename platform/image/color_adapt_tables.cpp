@@ -3,11 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <bit>
 #include <cstring>
-
-// The row loops move pixels as little-endian words.
-static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -58,36 +54,25 @@ bool IsIdentity(const BYTE* table) {
     return true;
 }
 
-// Three tables over packed 3-byte pixels; t0 for byte 0 of each pixel.
+// Three tables over packed 3-byte pixels; t0 for byte 0 of each pixel. Plain byte loads and stores:
+// the load unit widens each byte for free, which beats assembling words by shifts.
 void Map3(const BYTE* t0, const BYTE* t1, const BYTE* t2, const BYTE* in, BYTE* out, std::size_t count) {
-    std::size_t i = 0;
-    // Four pixels a pass: three words in, three words out.
-    for (; i + 4 <= count; i += 4, in += 12, out += 12) {
-        std::uint32_t w[3];
-        std::memcpy(w, in, 12);
-        const std::uint32_t a = w[0], b = w[1], c = w[2];
-        w[0] = std::uint32_t(t0[a & 0xFF]) | std::uint32_t(t1[(a >> 8) & 0xFF]) << 8 |
-               std::uint32_t(t2[(a >> 16) & 0xFF]) << 16 | std::uint32_t(t0[a >> 24]) << 24;
-        w[1] = std::uint32_t(t1[b & 0xFF]) | std::uint32_t(t2[(b >> 8) & 0xFF]) << 8 |
-               std::uint32_t(t0[(b >> 16) & 0xFF]) << 16 | std::uint32_t(t1[b >> 24]) << 24;
-        w[2] = std::uint32_t(t2[c & 0xFF]) | std::uint32_t(t0[(c >> 8) & 0xFF]) << 8 |
-               std::uint32_t(t1[(c >> 16) & 0xFF]) << 16 | std::uint32_t(t2[c >> 24]) << 24;
-        std::memcpy(out, w, 12);
-    }
-    for (; i < count; ++i, in += 3, out += 3) {
-        out[0] = t0[in[0]];
-        out[1] = t1[in[1]];
-        out[2] = t2[in[2]];
+    for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
+        const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]];
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
     }
 }
 
 void Map4(const BYTE (*t)[256], const BYTE* in, BYTE* out, std::size_t count) {
+    const BYTE *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3];
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
-        std::uint32_t w;
-        std::memcpy(&w, in, 4);
-        w = std::uint32_t(t[0][w & 0xFF]) | std::uint32_t(t[1][(w >> 8) & 0xFF]) << 8 |
-            std::uint32_t(t[2][(w >> 16) & 0xFF]) << 16 | std::uint32_t(t[3][w >> 24]) << 24;
-        std::memcpy(out, &w, 4);
+        const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]], d = t3[in[3]];
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        out[3] = d;
     }
 }
 
