@@ -65,6 +65,10 @@ private:
         BYTE rgb[3][256];  // R, G, B
         BYTE ink[4][256];  // C, M, Y, K
         BYTE lab[3][256];  // L, a, b
+        // The same tables in the form the vector lookups take.
+        BYTE rgbForm[3][256];
+        BYTE inkForm[4][256];
+        BYTE labForm[3][256];
         bool identity;
     };
 

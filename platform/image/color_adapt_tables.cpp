@@ -1,6 +1,8 @@
 // The adaptation's byte tables and the row operations that run through them.
 #include "platform/image/color_adapt.h"
 
+#include "platform/image/color_adapt_simd.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,9 +56,14 @@ bool IsIdentity(const BYTE* table) {
     return true;
 }
 
-// Three tables over packed 3-byte pixels; t0 for byte 0 of each pixel. Plain byte loads and stores:
-// the load unit widens each byte for free, which beats assembling words by shifts.
-void Map3(const BYTE* t0, const BYTE* t1, const BYTE* t2, const BYTE* in, BYTE* out, std::size_t count) {
+// Three tables over packed 3-byte pixels; t0 for byte 0 of each pixel. Vector lookups where the
+// processor has them, then plain byte loads and stores for the rest.
+void Map3(const BYTE* t0, const BYTE* t1, const BYTE* t2, const BYTE* const forms[3], const BYTE* in, BYTE* out,
+          std::size_t count) {
+    if (color_adapt_simd::Available()) {
+        const std::size_t done = color_adapt_simd::Map3(forms, in, out, count);
+        in += 3 * done, out += 3 * done, count -= done;
+    }
     for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
         const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]];
         out[0] = a;
@@ -65,7 +72,11 @@ void Map3(const BYTE* t0, const BYTE* t1, const BYTE* t2, const BYTE* in, BYTE* 
     }
 }
 
-void Map4(const BYTE (*t)[256], const BYTE* in, BYTE* out, std::size_t count) {
+void Map4(const BYTE (*t)[256], const BYTE* const forms[4], const BYTE* in, BYTE* out, std::size_t count) {
+    if (color_adapt_simd::Available()) {
+        const std::size_t done = color_adapt_simd::Map4(forms, in, out, count);
+        in += 4 * done, out += 4 * done, count -= done;
+    }
     const BYTE *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3];
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
         const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]], d = t3[in[3]];
@@ -111,6 +122,12 @@ void CColorAdapt::BuildTables() {
     BuildShift(t.lab[1], 0.1 * (m_balance[0] - m_balance[1]));
     BuildShift(t.lab[2], -0.2 * m_balance[2]);
 
+    for (int c = 0; c < 3; ++c) {
+        color_adapt_simd::BuildShuffleForm(t.rgb[c], t.rgbForm[c]);
+        color_adapt_simd::BuildShuffleForm(t.lab[c], t.labForm[c]);
+    }
+    for (int c = 0; c < 4; ++c) color_adapt_simd::BuildShuffleForm(t.ink[c], t.inkForm[c]);
+
     t.identity = true;
     for (const BYTE* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[3], t.lab[0], t.lab[1], t.lab[2]})
         t.identity = t.identity && IsIdentity(table);
@@ -119,23 +136,27 @@ void CColorAdapt::BuildTables() {
 void CColorAdapt::AdaptRgbRow(const BYTE* in, BYTE* out, int count) const {
     if (count <= 0) return;
     if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
-    Map3(m_tables.rgb[0], m_tables.rgb[1], m_tables.rgb[2], in, out, std::size_t(count));
+    const BYTE* const forms[3] = {m_tables.rgbForm[0], m_tables.rgbForm[1], m_tables.rgbForm[2]};
+    Map3(m_tables.rgb[0], m_tables.rgb[1], m_tables.rgb[2], forms, in, out, std::size_t(count));
 }
 
 void CColorAdapt::AdaptDibRow(const BYTE* in, BYTE* out, int count) const {
     if (count <= 0) return;
     if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
-    Map3(m_tables.rgb[2], m_tables.rgb[1], m_tables.rgb[0], in, out, std::size_t(count));
+    const BYTE* const forms[3] = {m_tables.rgbForm[2], m_tables.rgbForm[1], m_tables.rgbForm[0]};
+    Map3(m_tables.rgb[2], m_tables.rgb[1], m_tables.rgb[0], forms, in, out, std::size_t(count));
 }
 
 void CColorAdapt::AdaptCmykRow(const BYTE* in, BYTE* out, int count) const {
     if (count <= 0) return;
     if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 4);
-    Map4(m_tables.ink, in, out, std::size_t(count));
+    const BYTE* const forms[4] = {m_tables.inkForm[0], m_tables.inkForm[1], m_tables.inkForm[2], m_tables.inkForm[3]};
+    Map4(m_tables.ink, forms, in, out, std::size_t(count));
 }
 
 void CColorAdapt::AdaptLabRow(const BYTE* in, BYTE* out, int count) const {
     if (count <= 0) return;
     if (m_tables.identity) return CopyRow(in, out, std::size_t(count) * 3);
-    Map3(m_tables.lab[0], m_tables.lab[1], m_tables.lab[2], in, out, std::size_t(count));
+    const BYTE* const forms[3] = {m_tables.labForm[0], m_tables.labForm[1], m_tables.labForm[2]};
+    Map3(m_tables.lab[0], m_tables.lab[1], m_tables.lab[2], forms, in, out, std::size_t(count));
 }

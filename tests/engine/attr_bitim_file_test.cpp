@@ -57,11 +57,12 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::vector<BYTE>> RenderRows(CAbstImg& image) {
+// flag 1 converts the rows to Lab through the image's profile, as a print without printer profile does.
+std::vector<std::vector<BYTE>> RenderRows(CAbstImg& image, int flag = 0) {
     std::vector<std::vector<BYTE>> rows;
     CSize size;
     image.GetSize(&size);
-    if (!image.BeginRender(nullptr, 0)) {
+    if (!image.BeginRender(nullptr, flag)) {
         image.EndRender();
         return rows;
     }
@@ -160,7 +161,7 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
     adapt.LookupSetGradation(gradation);
     std::unique_ptr<CBitimParmsDescr> options(new CBitimParmsDescr(12));
     std::memcpy(options->GetData() + 4, "options!", 8);
-    std::vector<std::vector<BYTE>> rows;
+    std::vector<std::vector<BYTE>> rows, printed;
     {
         CJobLayout layout(1000, 1000, 100);
         auto image = NewImage(Tiff(), options.get());
@@ -171,6 +172,7 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
         image->SetSize(50, 999, 1);
         image->GetProfile()->SetColorAdapt(adapt);
         rows = RenderRows(*image);
+        printed = RenderRows(*image, 1);
         ASSERT_EQ(rows.size(), 75u);
         layout.PlaceImage(new CPlacedImg(std::move(image), nullptr), nullptr, 1);
         ASSERT_TRUE(SaveJob(layout, first));
@@ -201,6 +203,11 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
 
     ASSERT_TRUE(SaveJob(loaded, second));
     EXPECT_EQ(Bytes(first), Bytes(second));
+
+    // The loaded image prints adapted.
+    EXPECT_EQ(RenderRows(*image, 1), printed);
+    image->GetProfile()->SetColorAdapt(CColorAdapt());
+    EXPECT_NE(RenderRows(*image, 1), printed);
 }
 
 TEST_F(AttrBitimFileTest, ImageWhoseFileIsGoneIsDroppedAndTheRestLoads) {

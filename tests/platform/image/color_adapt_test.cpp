@@ -237,6 +237,38 @@ TEST(ColorAdapt, DisplayRowsAreRgbRowsInDisplayOrder) {
     EXPECT_EQ(bgr, fromBgr);
 }
 
+// Long rows go through the vector lookups where the processor has them; one pixel at a time is the
+// plain loop. Every byte value in every channel, at every start and length around the 32-pixel groups.
+TEST(ColorAdapt, LongRowsGiveTheBytesOfOnePixelAtATime) {
+    const CColorAdapt adapt = Edited();
+    for (Row kind : {Row::Rgb, Row::Dib, Row::Cmyk, Row::Lab}) {
+        const int bpp = BytesPerPixel(kind);
+        Bytes in(std::size_t(300 * bpp));
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = BYTE((i / std::size_t(bpp)) * 7 + (i % std::size_t(bpp)) * 64);
+        const Bytes random = RandomRow(in.size(), 5);
+        for (const Bytes& row : {in, random}) {
+            Bytes single(row.size());
+            for (int p = 0; p < 300; ++p)
+                Adapt(adapt, kind, row.data() + p * bpp, single.data() + p * bpp, 1);
+            for (int start : {0, 1, 5}) {
+                for (int count : {31, 32, 33, 64, 95, 250}) {
+                    Bytes out(row.size(), 0xA5);
+                    Adapt(adapt, kind, row.data() + start * bpp, out.data() + start * bpp, count);
+                    const auto from = std::size_t(start * bpp), to = std::size_t((start + count) * bpp);
+                    ASSERT_TRUE(std::equal(out.begin() + std::ptrdiff_t(from), out.begin() + std::ptrdiff_t(to),
+                                           single.begin() + std::ptrdiff_t(from)))
+                        << "kind " << int(kind) << " start " << start << " count " << count;
+                    ASSERT_EQ(out[to], 0xA5) << "past the row";
+                    Bytes inPlace = row;
+                    Adapt(adapt, kind, inPlace.data() + from, inPlace.data() + from, count);
+                    ASSERT_TRUE(std::equal(inPlace.begin() + std::ptrdiff_t(from), inPlace.begin() + std::ptrdiff_t(to),
+                                           single.begin() + std::ptrdiff_t(from)));
+                }
+            }
+        }
+    }
+}
+
 // Chunks and files
 
 void PutWord(std::string& out, std::uint32_t v) {
