@@ -74,6 +74,7 @@ private:
 
     void ValuesChanged();
     void BuildTables();
+    void BuildValueTables();
 
     BOOL m_active = FALSE;
     int m_brightness = 0;

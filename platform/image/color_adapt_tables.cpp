@@ -99,9 +99,22 @@ void CColorAdapt::BuildTables() {
         for (auto* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[0], t.ink[1], t.ink[2], t.ink[3], t.lab[0],
                             t.lab[1], t.lab[2]})
             for (int x = 0; x < 256; ++x) table[x] = BYTE(x);
-        t.identity = true;
-        return;
+    } else {
+        BuildValueTables();
     }
+    for (int c = 0; c < 3; ++c) {
+        color_adapt_simd::BuildShuffleForm(t.rgb[c], t.rgbForm[c]);
+        color_adapt_simd::BuildShuffleForm(t.lab[c], t.labForm[c]);
+    }
+    for (int c = 0; c < 4; ++c) color_adapt_simd::BuildShuffleForm(t.ink[c], t.inkForm[c]);
+
+    t.identity = true;
+    for (const BYTE* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[3], t.lab[0], t.lab[1], t.lab[2]})
+        t.identity = t.identity && IsIdentity(table);
+}
+
+void CColorAdapt::BuildValueTables() {
+    Tables& t = m_tables;
     const BOOL oneCurve = m_gradation.GetOneCurve();
     ToneSteps tone;
     tone.brightnessGamma = m_brightness ? Brightness(m_brightness) : 1;
@@ -121,16 +134,6 @@ void CColorAdapt::BuildTables() {
     // Red is +a, green -a; yellow is +b, blue -b: 20 units at the ends.
     BuildShift(t.lab[1], 0.1 * (m_balance[0] - m_balance[1]));
     BuildShift(t.lab[2], -0.2 * m_balance[2]);
-
-    for (int c = 0; c < 3; ++c) {
-        color_adapt_simd::BuildShuffleForm(t.rgb[c], t.rgbForm[c]);
-        color_adapt_simd::BuildShuffleForm(t.lab[c], t.labForm[c]);
-    }
-    for (int c = 0; c < 4; ++c) color_adapt_simd::BuildShuffleForm(t.ink[c], t.inkForm[c]);
-
-    t.identity = true;
-    for (const BYTE* table : {t.rgb[0], t.rgb[1], t.rgb[2], t.ink[3], t.lab[0], t.lab[1], t.lab[2]})
-        t.identity = t.identity && IsIdentity(table);
 }
 
 void CColorAdapt::AdaptRgbRow(const BYTE* in, BYTE* out, int count) const {
