@@ -128,6 +128,9 @@ void SpreadCmyk(const BYTE* cmyk, BYTE* out, int outChannels, std::size_t count)
 CColorTransform::CColorTransform(CImageProfile* source, const CProfileBase* printer,
                                  const CProfileBase* intermediate, int noLink) {
     SetFormats(*source, printer, noLink);
+    m_colorAdapt = source->GetColorAdapt();
+    m_adapt = m_colorAdapt.ChangesRows() &&
+              (m_inFormat == LINK_FORMAT_RGB || m_inFormat == LINK_FORMAT_CMYK || m_inFormat == LINK_FORMAT_LAB);
     m_routine = SelectRoutine(m_inFormat, m_inChannels, m_outFormat, m_outChannels);
     m_displayRoutine = SelectRoutine(m_inFormat, m_inChannels, LINK_FORMAT_RGB, 3);
     if (!noLink)
@@ -343,8 +346,16 @@ void CColorTransform::ConvertColor(const BYTE* in, BYTE* out, std::size_t count)
         m_routine(*this, in, out, count);
 }
 
+void CColorTransform::AdaptColor(const BYTE* in, BYTE* out, std::size_t count) const {
+    switch (m_inFormat) {
+    case LINK_FORMAT_RGB: return m_colorAdapt.AdaptRgbRow(in, out, int(count));
+    case LINK_FORMAT_CMYK: return m_colorAdapt.AdaptCmykRow(in, out, int(count));
+    case LINK_FORMAT_LAB: return m_colorAdapt.AdaptLabRow(in, out, int(count));
+    }
+}
+
 void CColorTransform::TransformRange(const BYTE* source, BYTE* output, std::size_t count) const {
-    if (m_inExtra == 0 && m_outExtra == 0)
+    if (m_inExtra == 0 && m_outExtra == 0 && !m_adapt)
         ConvertColor(source, output, count);
     else
         TransformStaged(source, output, count);
@@ -376,8 +387,9 @@ void CColorTransform::TransformBand(const BYTE* const* sources, BYTE* const* out
     });
 }
 
-// Rows with extra channels, chunk by chunk: the colour part of the source is gathered, converted, and
-// each output pixel assembled from its colour bytes, the carried source extras and zeros.
+// Rows with extra channels or an adaptation, chunk by chunk: the colour part of the source is gathered,
+// adapted, converted, and each output pixel assembled from its colour bytes, the carried source extras
+// and zeros.
 void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::size_t count) const {
     const std::size_t inColor = std::size_t(m_inChannels), outColor = std::size_t(m_outChannels);
     const std::size_t inStride = inColor + std::size_t(m_inExtra);
@@ -393,6 +405,10 @@ void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::siz
         const BYTE* colorIn = src;
         if (m_inExtra > 0) {
             CopyStrided(inWork.data(), inColor, src, inStride, inColor, n);
+            colorIn = inWork.data();
+        }
+        if (m_adapt) {
+            AdaptColor(colorIn, inWork.data(), n);
             colorIn = inWork.data();
         }
         if (m_outExtra == 0) {
@@ -425,6 +441,23 @@ void CColorTransform::TransformDibRow(const BYTE* source, BYTE* output, int coun
     if (count <= 0)
         return;
     const std::size_t n = std::size_t(count);
+    if (!m_adapt)
+        return DisplayRange(source, output, n);
+    // Adapted in display order (RGB sources are B, G, R here), chunk by chunk.
+    ColorRow work;
+    const std::size_t inStride = std::size_t(m_inChannels);
+    for (std::size_t done = 0; done < n; done += kChunk) {
+        const std::size_t piece = std::min(kChunk, n - done);
+        const BYTE* src = source + done * inStride;
+        if (m_inFormat == LINK_FORMAT_RGB)
+            m_colorAdapt.AdaptDibRow(src, work.data(), int(piece));
+        else
+            AdaptColor(src, work.data(), piece);
+        DisplayRange(work.data(), output + done * 3, piece);
+    }
+}
+
+void CColorTransform::DisplayRange(const BYTE* source, BYTE* output, std::size_t n) {
     if (HasDisplayLink()) {
         m_displayLink->TransformDisplayRow(source, output, n);
     } else if (m_inFormat == LINK_FORMAT_RGB && m_inChannels == 3) {

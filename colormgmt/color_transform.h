@@ -4,11 +4,16 @@
 // or additional inks) through: copied where the printer has room, dropped or zero-filled otherwise.
 // Long rows and bands are converted on the process's worker pool; the bytes are those of one thread.
 // Display rows go through a link of their own, to the monitor profile (or sRGB).
+//
+// The source profile's colour adaptation is copied when the transform is made: rows are adapted by
+// that copy, so a profile edited meanwhile (on another thread) never reaches a running conversion. A
+// changed adaptation takes effect in the next transform made from the profile.
 #pragma once
 
 #include "colormgmt/color_link_cache.h"
 #include "platform/base/runtime_class.h"
 #include "platform/base/win_types.h"
+#include "platform/image/color_adapt.h"
 
 #include <cstddef>
 
@@ -51,6 +56,8 @@ public:
     int GetOutChannels() const { return m_outChannels; }
     int GetInExtra() const { return m_inExtra; }
     int GetOutExtra() const { return m_outExtra; }
+    // The adaptation the rows get, as the source profile had it when the transform was made.
+    const CColorAdapt& GetColorAdapt() const { return m_colorAdapt; }
 
 private:
     using Routine = void (*)(const CColorTransform& t, const BYTE* in, BYTE* out, std::size_t count);
@@ -61,6 +68,9 @@ private:
     void TransformRange(const BYTE* source, BYTE* output, std::size_t count) const;
     void ConvertColor(const BYTE* in, BYTE* out, std::size_t count) const;
     void TransformStaged(const BYTE* source, BYTE* output, std::size_t count) const;
+    // The adaptation's row operation for the source format.
+    void AdaptColor(const BYTE* in, BYTE* out, std::size_t count) const;
+    void DisplayRange(const BYTE* source, BYTE* output, std::size_t count);
     void PrepareDisplayLink();
 
     static Routine SelectRoutine(int inFormat, int inChannels, int outFormat, int outChannels);
@@ -89,6 +99,8 @@ private:
     int m_carried = 0;
     int m_inExtraDropped = 0;
     int m_outExtraZeroed = 0;
+    CColorAdapt m_colorAdapt;  // the source profile's, copied
+    bool m_adapt = false;      // it changes rows of the source format
 
     // The display link's profiles, kept from the constructor; the link is built on first use.
     CColorLinkKey m_displayKey;

@@ -15,6 +15,7 @@ BOOL CGamutChecker::Create(CImageProfile* source, const CProfileBase* printer) {
     if (!link)
         return FALSE;
 
+    m_colorAdapt = source->GetColorAdapt();
     const DWORD signature = source->GetSignature();
     bool added = true;
     if (signature != SIG_LAB) {
@@ -48,6 +49,14 @@ BOOL CGamutChecker::Create(CImageProfile* source, const CProfileBase* printer) {
 BOOL CGamutChecker::IsOutOfGamut(const BYTE* pixel) const {
     if (!m_link)
         return FALSE;
+    BYTE adapted[4];
+    if (m_colorAdapt.ChangesRows()) {
+        switch (m_inFormat) {
+        case LINK_FORMAT_CMYK: m_colorAdapt.AdaptCmykRow(pixel, adapted, 1); pixel = adapted; break;
+        case LINK_FORMAT_RGB: m_colorAdapt.AdaptRgbRow(pixel, adapted, 1); pixel = adapted; break;
+        case LINK_FORMAT_LAB: m_colorAdapt.AdaptLabRow(pixel, adapted, 1); pixel = adapted; break;
+        }
+    }
     BYTE value = 0;
     m_link->Transform(pixel, &value, 1);
     return int(value) > m_threshold ? TRUE : FALSE;
@@ -56,4 +65,5 @@ BOOL CGamutChecker::IsOutOfGamut(const BYTE* pixel) const {
 void CGamutChecker::Release() {
     m_link.reset();
     m_threshold = 0;
+    m_colorAdapt = CColorAdapt();
 }

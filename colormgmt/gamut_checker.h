@@ -1,8 +1,10 @@
 // CGamutChecker: tells whether a source colour lies outside a printer's gamut, through a colour link of
-// its own that yields one gamut value per pixel (0 inside, growing with the distance outside).
+// its own that yields one gamut value per pixel (0 inside, growing with the distance outside). Colours
+// are first adapted by the source profile's colour adaptation, as copied by Create.
 #pragma once
 
 #include "platform/base/win_types.h"
+#include "platform/image/color_adapt.h"
 
 #include <memory>
 
@@ -33,4 +35,5 @@ private:
     std::unique_ptr<CMdlColorLink> m_link;
     int m_inFormat = 0;
     int m_threshold = 0;
+    CColorAdapt m_colorAdapt;  // the source profile's, copied
 };

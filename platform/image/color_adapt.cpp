@@ -4,17 +4,77 @@
 #include "platform/base/tag_file.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 int Clamp100(int v) { return std::clamp(v, -100, 100); }
 
+// The chunk: i32 active flag; i32 brightness, contrast, cyan-red, magenta-green, yellow-blue; i32
+// one-curve flag; three curves of u32 point count and i32 x, y per point. docs/formats/color-adapt.md.
+constexpr std::uint32_t kOldSize = 4;
+constexpr std::uint32_t kValuesSize = 28;
+constexpr std::uint32_t kMaxPoints = 256;
+
+void PutWord(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// Reads the chunk's words in order; a word past the end sets the overrun flag and reads as 0.
+class WordReader {
+public:
+    WordReader(const std::uint8_t* data, std::uint32_t size) : m_data(data), m_size(size) {}
+    std::int32_t Next() {
+        if (m_size - m_pos < 4) {
+            m_overrun = true;
+            return 0;
+        }
+        const std::uint8_t* p = m_data + m_pos;
+        m_pos += 4;
+        return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                            std::uint32_t(p[3]) << 24);
+    }
+    std::uint32_t Left() const { return m_size - m_pos; }
+    bool Overrun() const { return m_overrun; }
+
+private:
+    const std::uint8_t* m_data;
+    std::uint32_t m_size;
+    std::uint32_t m_pos = 0;
+    bool m_overrun = false;
+};
+
+bool InRange100(std::int32_t v) { return v >= -100 && v <= 100; }
+
+// A curve with the rules of CWSplinParms::Serialize: 1 to 256 points in 0..255, x rising. 0 when it
+// does not fit its chunk (damaged), -1 when it breaks a rule (garbled), 1 when read.
+int ReadCurve(WordReader& in, CWSplinParms* curve) {
+    const std::uint32_t count = std::uint32_t(in.Next());
+    if (in.Overrun()) return 0;
+    if (count < 1 || count > kMaxPoints) return -1;
+    if (in.Left() / 8 < count) return 0;
+    int lastX = -1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::int32_t x = in.Next(), y = in.Next();
+        if (x < 0 || x > 255 || y < 0 || y > 255 || x <= lastX) return -1;
+        if (i == 0) *curve = CWSplinParms(x, y, x, y);
+        else curve->InsertPoint(x, y);
+        lastX = x;
+    }
+    return 1;
+}
+
 }  // namespace
 
-CColorAdapt::CColorAdapt() = default;
+CColorAdapt::CColorAdapt() { BuildTables(); }
 CColorAdapt::CColorAdapt(const CColorAdapt& other) = default;
 CColorAdapt& CColorAdapt::operator=(const CColorAdapt& other) = default;
 CColorAdapt::~CColorAdapt() = default;
+
+void CColorAdapt::ValuesChanged() {
+    BuildTables();
+    m_active = IsNeutral() ? FALSE : TRUE;
+}
 
 void CColorAdapt::LookupGetHellKontr(int* brightness, int* contrast) const {
     *brightness = m_brightness;
@@ -24,6 +84,7 @@ void CColorAdapt::LookupGetHellKontr(int* brightness, int* contrast) const {
 void CColorAdapt::LookupSetHellKontr(int brightness, int contrast) {
     m_brightness = Clamp100(brightness);
     m_contrast = Clamp100(contrast);
+    ValuesChanged();
 }
 
 void CColorAdapt::LookupGetFarbBalance(int* cyanRed, int* magentaGreen, int* yellowBlue) const {
@@ -36,6 +97,7 @@ void CColorAdapt::LookupSetFarbBalance(int cyanRed, int magentaGreen, int yellow
     m_balance[0] = Clamp100(cyanRed);
     m_balance[1] = Clamp100(magentaGreen);
     m_balance[2] = Clamp100(yellowBlue);
+    ValuesChanged();
 }
 
 void CColorAdapt::LookupGetGradation(CGradation* gradation) const { *gradation = m_gradation; }
@@ -44,6 +106,7 @@ void CColorAdapt::LookupSetGradation(const CGradation& gradation) {
     m_gradation = CGradation();
     for (int c = 0; c < 3; ++c) m_gradation.SetCurve(c, gradation.GetCurve(c));
     m_gradation.SetOneCurve(gradation.GetOneCurve());
+    ValuesChanged();
 }
 
 BOOL CColorAdapt::IsNeutral() const {
@@ -51,21 +114,70 @@ BOOL CColorAdapt::IsNeutral() const {
            m_gradation.IsIdentity();
 }
 
-// i32 active flag; a longer chunk (state of a later version) is read as far as it is known.
-int CColorAdapt::Save(CTagFile& file) const {
-    const std::uint8_t data[4] = {std::uint8_t(m_active), 0, 0, 0};
-    return file.Save(CTag(TAG_COLORADAPT, sizeof data), data);
+bool CColorAdapt::operator==(const CColorAdapt& other) const {
+    return m_active == other.m_active && m_brightness == other.m_brightness && m_contrast == other.m_contrast &&
+           std::equal(m_balance, m_balance + 3, other.m_balance) && m_gradation == other.m_gradation;
 }
 
+int CColorAdapt::Save(CTagFile& file) const {
+    std::vector<std::uint8_t> data;
+    for (int v : {int(m_active), m_brightness, m_contrast, m_balance[0], m_balance[1], m_balance[2],
+                  int(m_gradation.GetOneCurve())})
+        PutWord(data, std::uint32_t(v));
+    for (int c = 0; c < 3; ++c) {
+        const CWSplinParms& curve = m_gradation.GetCurve(c);
+        PutWord(data, std::uint32_t(curve.GetCount()));
+        for (int i = 0; i < curve.GetCount(); ++i) {
+            int x, y;
+            curve.GetPoint(i, &x, &y);
+            PutWord(data, std::uint32_t(x));
+            PutWord(data, std::uint32_t(y));
+        }
+    }
+    return file.Save(CTag(TAG_COLORADAPT, std::uint32_t(data.size())), data.data());
+}
+
+// A chunk of the active flag alone (older files) reads as neutral values with that flag; bytes after
+// the curves (a later version's fields) are passed over.
 int CColorAdapt::Load(CTagFile& file) {
     const CTag tag = file.GetCurrentTag();
     if (tag.tag != TAG_COLORADAPT) {
         file.SetError(TAGFILE_ERR_FORMAT);
         return 0;
     }
-    const std::uint8_t* data = file.TagData(4);
+    const std::uint8_t* data = file.TagData(kOldSize);
     if (!data)
         return 0;
-    SetActive((data[0] | data[1] | data[2] | data[3]) != 0);
+    WordReader in(data, tag.size);
+    CColorAdapt loaded;
+    loaded.m_active = in.Next() != 0 ? TRUE : FALSE;
+    if (tag.size > kOldSize) {
+        if (tag.size < kValuesSize) {
+            file.SetError(TAGFILE_ERR_FORMAT);
+            return 0;
+        }
+        const std::int32_t brightness = in.Next(), contrast = in.Next();
+        std::int32_t balance[3];
+        for (std::int32_t& b : balance) b = in.Next();
+        const std::int32_t oneCurve = in.Next();
+        if (!InRange100(brightness) || !InRange100(contrast) || !InRange100(balance[0]) ||
+            !InRange100(balance[1]) || !InRange100(balance[2]) || (oneCurve != 0 && oneCurve != 1)) {
+            file.SetError(TAGFILE_ERR_FORMAT);
+            return 0;
+        }
+        loaded.m_brightness = brightness;
+        loaded.m_contrast = contrast;
+        std::copy(balance, balance + 3, loaded.m_balance);
+        loaded.m_gradation.SetOneCurve(oneCurve);
+        for (int c = 0; c < 3; ++c) {
+            const int read = ReadCurve(in, &loaded.m_gradation.GetCurve(c));
+            if (read <= 0) {
+                file.SetError(read == 0 ? TAGFILE_ERR_DAMAGED : TAGFILE_ERR_FORMAT);
+                return 0;
+            }
+        }
+        loaded.BuildTables();
+    }
+    *this = loaded;
     return tag.handle;
 }

@@ -6,6 +6,7 @@
 #include "colormgmt/printer_profile.h"
 #include "colormgmt/rgb_profile.h"
 #include "platform/color/mdl_color_link.h"
+#include "platform/image/color_adapt.h"
 #include "tests/platform/color/color_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -494,6 +496,181 @@ TEST_F(ColorTransformTest, DisplayRowsUseTheDisplayLink) {
     t.TransformDibRow(cmyk.data(), out.data(), 1);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{127, 127, 63}));
     EXPECT_EQ(out[3], 0xA5);
+}
+
+// An adaptation that moves every table.
+CColorAdapt Adaptation() {
+    CColorAdapt adapt;
+    adapt.LookupSetHellKontr(25, 40);
+    adapt.LookupSetFarbBalance(-60, 30, 70);
+    CGradation g;
+    g.GetCurve(0).InsertPoint(100, 140);
+    adapt.LookupSetGradation(g);
+    return adapt;
+}
+
+// The colour part of every pixel adapted by the row operation of the source format; extras untouched.
+Bytes AdaptedSource(const CColorAdapt& adapt, Src kind, int channels, Bytes row) {
+    for (std::size_t p = 0; p < row.size(); p += std::size_t(channels)) {
+        BYTE* px = &row[p];
+        switch (kind) {
+        case Src::Rgb: adapt.AdaptRgbRow(px, px, 1); break;
+        case Src::Cmyk: adapt.AdaptCmykRow(px, px, 1); break;
+        case Src::Lab: adapt.AdaptLabRow(px, px, 1); break;
+        case Src::NColor: break;
+        }
+    }
+    return row;
+}
+
+// An adapted image's rows are its adapted pixels through the same conversion, on one thread or many,
+// with extra channels carried; n-colour data has no adaptation.
+TEST_F(ColorTransformTest, AdaptedRowsAreTheAdaptedPixelsConverted) {
+    struct Case {
+        const char* name;
+        Src src;
+        int channels;
+        bool sourceFile;
+        Dst dst;
+        int inks;
+        bool printerFile;
+    };
+    const Case cases[] = {
+        {"rgb to cmyk", Src::Rgb, 3, false, Dst::Cmyk, 4, false},
+        {"rgb with alpha to 5 inks", Src::Rgb, 4, false, Dst::Cmyk, 5, false},
+        {"cmyk to rgb", Src::Cmyk, 4, false, Dst::Rgb, 4, false},
+        {"cmyk with an extra to 6 colours", Src::Cmyk, 5, false, Dst::SixColor, 7, false},
+        {"lab to cmyk", Src::Lab, 3, false, Dst::Cmyk, 4, false},
+        {"linked rgb to cmyk", Src::Rgb, 3, true, Dst::Cmyk, 4, true},
+        {"5 colours to rgb", Src::NColor, 5, false, Dst::Rgb, 4, false},
+    };
+    const CColorAdapt adapt = Adaptation();
+    ASSERT_TRUE(adapt.ChangesRows());
+    const int count = 3 * 4096 + 777;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plain = Source(c.src, c.channels, c.sourceFile ? File("srgb.icc") : "");
+        auto adapted = Source(c.src, c.channels, c.sourceFile ? File("srgb.icc") : "");
+        adapted->SetColorAdapt(adapt);
+        auto target = Target(c.dst, c.inks, c.printerFile ? File("printer.icc") : "");
+        CColorTransform reference(plain.get(), target.get(), nullptr, 0);
+        CColorTransform t(adapted.get(), target.get(), nullptr, 0);
+        const std::size_t inBytes = std::size_t(c.channels), outBytes = std::size_t(t.GetOutputChannelCount());
+        const Bytes in = RandomBytes(std::size_t(count) * inBytes, 5);
+        const Bytes adaptedIn = AdaptedSource(adapt, c.src, c.channels, in);
+        EXPECT_EQ(adaptedIn == in, c.src == Src::NColor);
+
+        Bytes expected(std::size_t(count) * outBytes, 0xEE), whole = expected, band = expected;
+        reference.TransformRow(adaptedIn.data(), expected.data(), count);
+        t.TransformRow(in.data(), whole.data(), count);
+        ASSERT_EQ(whole, expected);
+        const int rows = 7, width = count / rows;
+        std::vector<const BYTE*> sources;
+        std::vector<BYTE*> outputs;
+        for (int r = 0; r < rows; ++r) {
+            sources.push_back(in.data() + std::size_t(r * width) * inBytes);
+            outputs.push_back(band.data() + std::size_t(r * width) * outBytes);
+        }
+        t.TransformBand(sources.data(), outputs.data(), rows, width);
+        ASSERT_TRUE(std::equal(band.begin(), band.begin() + std::ptrdiff_t(rows * width) * std::ptrdiff_t(outBytes),
+                               expected.begin()));
+
+        // Inactive, the same values change nothing.
+        CColorAdapt off = adapt;
+        off.SetActive(FALSE);
+        adapted->SetColorAdapt(off);
+        CColorTransform inactive(adapted.get(), target.get(), nullptr, 0);
+        Bytes unadapted(expected.size()), reference2(expected.size());
+        inactive.TransformRow(in.data(), unadapted.data(), count);
+        reference.TransformRow(in.data(), reference2.data(), count);
+        ASSERT_EQ(unadapted, reference2);
+    }
+}
+
+// The preview (display rows) and the print (rows through a transform without link) of the same pixels
+// give the same adapted colours.
+TEST_F(ColorTransformTest, PreviewAndPrintOfAdaptedPixelsAgree) {
+    const CColorAdapt adapt = Adaptation();
+    const int count = 2500;
+    auto source = Source(Src::Rgb, 3);
+    source->SetColorAdapt(adapt);
+    CColorTransform print(source.get(), nullptr, nullptr, 1);
+    CColorTransform preview(source.get(), nullptr, nullptr, 1);
+    const Bytes rgb = RandomBytes(std::size_t(count) * 3, 9);
+    Bytes bgr = rgb;
+    for (std::size_t i = 0; i < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+    Bytes printed(rgb.size()), shown(rgb.size());
+    print.TransformRow(rgb.data(), printed.data(), count);
+    preview.TransformDibRow(bgr.data(), shown.data(), count);
+    EXPECT_NE(printed, rgb);
+    for (std::size_t i = 0; i < shown.size(); i += 3) std::swap(shown[i], shown[i + 2]);
+    EXPECT_EQ(shown, printed);
+
+    // Through links and for CMYK images: the display row of the adapted pixels.
+    WriteCmykPrinterProfile(File("cmyk-source.icc"));
+    struct Case {
+        Src src;
+        int channels;
+        std::string file;
+    };
+    for (const Case& c : {Case{Src::Rgb, 3, File("srgb.icc")}, Case{Src::Cmyk, 4, File("cmyk-source.icc")},
+                          Case{Src::Cmyk, 4, ""}, Case{Src::Lab, 3, ""}}) {
+        SCOPED_TRACE(int(c.src));
+        auto plain = Source(c.src, c.channels, c.file);
+        auto adapted = Source(c.src, c.channels, c.file);
+        adapted->SetColorAdapt(adapt);
+        CColorTransform reference(plain.get(), nullptr, nullptr, 0), t(adapted.get(), nullptr, nullptr, 0);
+        EXPECT_EQ(t.HasDisplayLink(), !c.file.empty() || c.src == Src::Lab);
+        const Bytes in = RandomBytes(std::size_t(count) * std::size_t(c.channels), 4);
+        Bytes adaptedIn = in;
+        if (c.src == Src::Rgb) adapt.AdaptDibRow(in.data(), adaptedIn.data(), count);
+        else adaptedIn = AdaptedSource(adapt, c.src, c.channels, in);
+        Bytes expected(std::size_t(count) * 3), out(expected.size() + 16, 0xA5);
+        reference.TransformDibRow(adaptedIn.data(), expected.data(), count);
+        t.TransformDibRow(in.data(), out.data(), count);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+        EXPECT_EQ(out[expected.size()], 0xA5) << "past the row";
+    }
+}
+
+// A transform keeps the adaptation its profile had when it was made: a worker converting through it
+// while the window thread edits the profile's adaptation sees only that one.
+TEST_F(ColorTransformTest, ATransformKeepsTheAdaptationOfItsMaking) {
+    auto source = Source(Src::Rgb, 3);
+    source->SetColorAdapt(Adaptation());
+    CColorTransform t(source.get(), nullptr, nullptr, 1);
+    const int rows = 8, width = 3000;
+    const Bytes in = RandomBytes(std::size_t(rows * width) * 3, 2);
+    Bytes expected(in.size());
+    Adaptation().AdaptRgbRow(in.data(), expected.data(), rows * width);
+
+    bool allEqual = true;
+    std::thread worker([&] {
+        Bytes out(in.size());
+        std::vector<const BYTE*> sources;
+        std::vector<BYTE*> outputs;
+        for (int r = 0; r < rows; ++r) {
+            sources.push_back(in.data() + std::size_t(r * width) * 3);
+            outputs.push_back(out.data() + std::size_t(r * width) * 3);
+        }
+        for (int pass = 0; pass < 40; ++pass) {
+            t.TransformBand(sources.data(), outputs.data(), rows, width);
+            allEqual = allEqual && out == expected;
+        }
+    });
+    for (int edit = 0; edit < 200; ++edit) {
+        CColorAdapt other;
+        other.LookupSetHellKontr(edit % 201 - 100, -(edit % 101));
+        source->SetColorAdapt(other);
+    }
+    worker.join();
+    EXPECT_TRUE(allEqual);
+
+    source->SetColorAdapt(CColorAdapt());
+    CColorTransform later(source.get(), nullptr, nullptr, 1);
+    Bytes out(in.size());
+    later.TransformRow(in.data(), out.data(), rows * width);
+    EXPECT_EQ(out, in);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "colormgmt/image_profile.h"
 #include "colormgmt/printer_profile.h"
 #include "platform/color/mdl_color_link.h"
+#include "platform/image/color_adapt.h"
 #include "tests/platform/color/color_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,6 +81,35 @@ TEST_F(GamutCheckerTest, MissingProfilesGiveNoLink) {
     EXPECT_FALSE(checker.Create(&unset, &printer));
     const BYTE blue[3] = {0, 0, 255};
     EXPECT_FALSE(checker.IsOutOfGamut(blue));
+}
+
+// An adapted source is tested as its adapted colour, by the adaptation the profile had at Create.
+TEST_F(GamutCheckerTest, AdaptedColoursAreTestedAfterTheAdaptation) {
+    CImageProfile plain;
+    plain.SetRgb(3);
+    ASSERT_TRUE(plain.LoadIccFile(dir->file("srgb.icc").c_str()));
+    CImageProfile adapted = plain;
+    CColorAdapt adapt;
+    adapt.LookupSetHellKontr(0, 100);
+    adapt.LookupSetFarbBalance(-100, -100, 100);
+    adapted.SetColorAdapt(adapt);
+
+    CGamutChecker reference, checker;
+    ASSERT_TRUE(reference.Create(&plain, &printer));
+    ASSERT_TRUE(checker.Create(&adapted, &printer));
+    adapted.SetColorAdapt(CColorAdapt());
+
+    int differ = 0;
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51) {
+                const BYTE rgb[3] = {BYTE(r), BYTE(g), BYTE(b)};
+                BYTE moved[3];
+                adapt.AdaptRgbRow(rgb, moved, 1);
+                EXPECT_EQ(checker.IsOutOfGamut(rgb), reference.IsOutOfGamut(moved)) << r << "," << g << "," << b;
+                differ += checker.IsOutOfGamut(rgb) != reference.IsOutOfGamut(rgb);
+            }
+    EXPECT_GT(differ, 0) << "the adaptation moves some colours across the gamut border";
 }
 
 }  // namespace

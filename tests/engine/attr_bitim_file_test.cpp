@@ -57,11 +57,12 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::vector<BYTE>> RenderRows(CAbstImg& image) {
+// flag 1 converts the rows to Lab through the image's profile, as a print without printer profile does.
+std::vector<std::vector<BYTE>> RenderRows(CAbstImg& image, int flag = 0) {
     std::vector<std::vector<BYTE>> rows;
     CSize size;
     image.GetSize(&size);
-    if (!image.BeginRender(nullptr, 0)) {
+    if (!image.BeginRender(nullptr, flag)) {
         image.EndRender();
         return rows;
     }
@@ -151,9 +152,16 @@ protected:
 
 TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
     const std::string first = m_dir.file("a.qvj"), second = m_dir.file("b.qvj");
+    CColorAdapt adapt;
+    adapt.LookupSetHellKontr(-20, 35);
+    adapt.LookupSetFarbBalance(5, 0, -70);
+    CGradation gradation;
+    gradation.GetCurve(2).InsertPoint(90, 60);
+    gradation.SetOneCurve(FALSE);
+    adapt.LookupSetGradation(gradation);
     std::unique_ptr<CBitimParmsDescr> options(new CBitimParmsDescr(12));
     std::memcpy(options->GetData() + 4, "options!", 8);
-    std::vector<std::vector<BYTE>> rows;
+    std::vector<std::vector<BYTE>> rows, printed;
     {
         CJobLayout layout(1000, 1000, 100);
         auto image = NewImage(Tiff(), options.get());
@@ -162,10 +170,9 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
         image->SetCrop(1, &crop);
         image->SetRotation(90);
         image->SetSize(50, 999, 1);
-        CColorAdapt adapt;
-        adapt.SetActive(TRUE);
         image->GetProfile()->SetColorAdapt(adapt);
         rows = RenderRows(*image);
+        printed = RenderRows(*image, 1);
         ASSERT_EQ(rows.size(), 75u);
         layout.PlaceImage(new CPlacedImg(std::move(image), nullptr), nullptr, 1);
         ASSERT_TRUE(SaveJob(layout, first));
@@ -185,6 +192,7 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
     CSize size;
     image->GetSize(&size);
     EXPECT_EQ(size, CSize(50, 75));
+    EXPECT_TRUE(image->GetProfile()->GetColorAdapt() == adapt);
     EXPECT_TRUE(image->GetProfile()->GetColorAdapt().IsActive());
     EXPECT_EQ(image->GetProfile()->GetChannels(), 3);
     std::unique_ptr<CBitimParmsDescr> loadedOptions(image->GetImportOptions());
@@ -195,6 +203,11 @@ TEST_F(AttrBitimFileTest, TiffJobSavedLoadedAndSavedAgainIsByteIdentical) {
 
     ASSERT_TRUE(SaveJob(loaded, second));
     EXPECT_EQ(Bytes(first), Bytes(second));
+
+    // The loaded image prints adapted.
+    EXPECT_EQ(RenderRows(*image, 1), printed);
+    image->GetProfile()->SetColorAdapt(CColorAdapt());
+    EXPECT_NE(RenderRows(*image, 1), printed);
 }
 
 TEST_F(AttrBitimFileTest, ImageWhoseFileIsGoneIsDroppedAndTheRestLoads) {
@@ -323,6 +336,8 @@ TEST_F(AttrBitimFileTest, OlderBitmapForms) {
           },
           false, false, 180},
          0, 3, TRUE, 180},
+        {"an older adaptation of the active flag alone",
+         {TAG_IMAGEBASE, [](CJobTagFile& f) { U32Chunk(f, TAG_COLORADAPT, {1}); }, false, false, 0}, 0, 3, TRUE, 0},
         {"older geometry and import: 1 is a quarter turn", {TAG_IMAGEBASE, nullptr, true, true, 1}, 0, 3, FALSE, 90},
         {"older import in degrees otherwise", {TAG_IMAGEBASE, nullptr, false, true, 270}, 0, 3, FALSE, 270},
     };
@@ -337,6 +352,7 @@ TEST_F(AttrBitimFileTest, OlderBitmapForms) {
         EXPECT_EQ(image.GetKeepAspect(), c.keepAspect);
         EXPECT_EQ(image.GetProfile()->GetChannels(), c.channels);
         EXPECT_EQ(image.GetProfile()->GetColorAdapt().IsActive(), c.adaptActive);
+        EXPECT_TRUE(image.GetProfile()->GetColorAdapt().IsNeutral());
         EXPECT_EQ(image.GetRotation(), c.degrees);
         CSize size;
         image.GetSize(&size);
