@@ -37,11 +37,15 @@ std::vector<std::string> Values(const std::string& log, const std::string& key) 
     return out;
 }
 
-// The sample printed into folder (after a save and load of the job with --reload); its exit code.
-int RunSample(const std::string& folder, const char* option) {
+// The sample printed into folder with the tool's options (--reload: after a save and load of the job);
+// its exit code.
+int RunSample(const std::string& folder, std::vector<const char*> options = {}) {
+    std::vector<const char*> args = {"sample_print", folder.c_str()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(CALDERINE_SAMPLE_PRINT, "sample_print", folder.c_str(), option, static_cast<char*>(nullptr));
+        execv(CALDERINE_SAMPLE_PRINT, const_cast<char* const*>(args.data()));
         _exit(127);
     }
     int status = -1;
@@ -55,7 +59,7 @@ class SampleJobTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir;
-        s_status = RunSample(s_dir->path().string(), nullptr);
+        s_status = RunSample(s_dir->path().string());
         for (int i = 0; i < 2; ++i) s_sheets[i] = ReadSheet(SheetFile(*s_dir, i));
         s_log = ReadWholeFile(s_dir->file("print.log"));
     }
@@ -149,7 +153,7 @@ TEST_F(SampleJobTest, TheJobLoadedFromItsFilePrintsTheSameSheets) {
     ASSERT_EQ(s_status, 0);
     // In the same folder, so that the file names the captions show stay the same; the first sheets go.
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(std::filesystem::remove(SheetFile(*s_dir, i)));
-    ASSERT_EQ(RunSample(s_dir->path().string(), "--reload"), 0);
+    ASSERT_EQ(RunSample(s_dir->path().string(), {"--reload"}), 0);
     EXPECT_TRUE(std::filesystem::exists(s_dir->file("sample.job")));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE("sheet " + std::to_string(i + 1));
@@ -159,5 +163,24 @@ TEST_F(SampleJobTest, TheJobLoadedFromItsFilePrintsTheSameSheets) {
         ASSERT_EQ(s.height, before.height);
         ASSERT_EQ(s.samples, 4);
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(s.planes[k] == before.planes[k]) << "plane " << k;
+    }
+}
+
+TEST_F(SampleJobTest, AnAdaptedPosterKeepsItsAdaptationThroughItsFileAndPrintsLighter) {
+    ASSERT_EQ(s_status, 0);
+    TempDir dir;
+    ASSERT_EQ(RunSample(dir.path().string(), {"--reload", "--lighter"}), 0);
+    const CPrintMarks marks;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("sheet " + std::to_string(i + 1));
+        const Sheet s = ReadSheet(SheetFile(dir, i));
+        const Sheet& plain = s_sheets[size_t(i)];
+        ASSERT_EQ(s.width, plain.width);
+        ASSERT_EQ(s.height, plain.height);
+        const int right = marks.marginX + kTileWidth, bottom = marks.marginY + kTileHeight;
+        const int lighter = s.CountAll(marks.marginX, marks.marginY, right, bottom);
+        const int before = plain.CountAll(marks.marginX, marks.marginY, right, bottom);
+        EXPECT_LT(lighter, before * 9 / 10) << "the brightened image takes clearly less ink";
+        EXPECT_GT(lighter, 0);
     }
 }

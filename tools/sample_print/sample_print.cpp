@@ -1,7 +1,8 @@
-// sample_print <folder> [--reload]: builds and prints the sample job into the folder: a poster made from a
-// generated RGB TIFF, tiled over two sheets with crop marks and captions, printed through the stand-in
-// dither and TIFF driver into sheet-1.tif and sheet-2.tif, with the print log print.log. With --reload the
-// job is first saved to sample.job and what is printed is the job loaded back from it. Settings live in a
+// sample_print <folder> [--reload] [--lighter]: builds and prints the sample job into the folder: a poster
+// made from a generated RGB TIFF, tiled over two sheets with crop marks and captions, printed through the
+// stand-in dither and TIFF driver into sheet-1.tif and sheet-2.tif, with the print log print.log. With
+// --reload the job is first saved to sample.job and what is printed is the job loaded back from it. With
+// --lighter the poster carries a colour adaptation that brightens it. Settings live in a
 // fresh configuration folder inside the folder, so the user's own settings are never touched; they are
 // left with the sample printer as the print environment, printing into job.tif.
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <tiffio.h>
 
 #include "colormgmt/app_settings.h"
+#include "colormgmt/image_profile.h"
 #include "engine/attr_bitim.h"
 #include "platform/image/imp_lib_mgr.h"
 #include "engine/job_tag_file.h"
@@ -33,6 +35,7 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/user_settings_mgr.h"
 #include "platform/color/prof_path_settings.h"
+#include "platform/image/color_adapt.h"
 #include "platform/image/imp_lib.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +82,7 @@ int ReportFailure(int code, const CString& name) {
 
 class SampleJob {
 public:
-    SampleJob(const fs::path& folder, bool reload) : m_folder(folder), m_reload(reload) {}
+    SampleJob(const fs::path& folder, bool reload, bool lighter) : m_folder(folder), m_reload(reload), m_lighter(lighter) {}
     ~SampleJob() { GetAppSettings().SetUserSettings(nullptr); }
     int Run();
 
@@ -96,6 +99,7 @@ private:
 
     fs::path m_folder;
     bool m_reload;
+    bool m_lighter;
     std::unique_ptr<CUserSettingsMgr> m_user;
     std::unique_ptr<CDeviceEnv> m_env;
     // The importers of the loaded job's images; they outlive the layout.
@@ -137,6 +141,11 @@ std::unique_ptr<CPlacedImg> SampleJob::MakePoster(double resolution, CImpLib* im
     const std::string path = (m_folder / "sample.tif").string();
     auto image = std::make_unique<CAttrBitim>(importer, CString(path.c_str()), resolution, nullptr);
     if (!image->IsValid()) return nullptr;
+    if (m_lighter) {
+        CColorAdapt adapt = image->GetProfile()->GetColorAdapt();
+        adapt.LookupSetHellKontr(60, 0);
+        image->GetProfile()->SetColorAdapt(adapt);
+    }
     return std::make_unique<CPlacedImg>(std::move(image), nullptr);
 }
 
@@ -241,14 +250,20 @@ int SampleJob::Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool reload = argc == 3 && std::string(argv[2]) == "--reload";
-    if (argc != 2 && !reload) {
-        std::fprintf(stderr, "usage: sample_print <folder> [--reload]\n");
+    bool reload = false, lighter = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--reload") reload = true;
+        else if (option == "--lighter") lighter = true;
+        else argc = 0;
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sample_print <folder> [--reload] [--lighter]\n");
         return 2;
     }
     const fs::path folder = fs::absolute(argv[1]);
     // A configuration of its own in the folder.
     setenv("CALDERINE_HOME", (folder / "config").c_str(), 1);
-    SampleJob job(folder, reload);
+    SampleJob job(folder, reload, lighter);
     return job.Run();
 }
