@@ -9,6 +9,8 @@
 #include "platform/ui/sys_colors.h"
 #include "resources/qvui7/palette_wnd_ids.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -105,7 +107,51 @@ void CPaletteFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CPaletteFrame::OnMove(int x, int y) {
     CWnd::OnMove(x, y);
+    ApplyFramePosition();
     if (!m_keepingAspect) GetWindowRect(&m_lastRect);
+}
+
+void CPaletteFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CWnd::OnShowWindow(bShow, nStatus);
+    // The window is framed after the show has been handled.
+    if (bShow && m_pendingFrameTopLeft)
+        if (QWidget* w = GetSafeHwnd()) QTimer::singleShot(0, w, [this] { ApplyFramePosition(); });
+}
+
+bool CPaletteFrame::IsFrameKnown() const { return IsWindowFramed(*this); }
+
+CRect CPaletteFrame::GetFramedRect() const {
+    CRect rect;
+    GetWindowRect(&rect);
+    if (IsFrameKnown()) return rect;
+    const CWnd* owner = GetOwner();
+    if (!owner || !IsWindowFramed(*owner)) return rect;
+    const QWidget* ownerWidget = owner->GetSafeHwnd();
+    const QRect frame = ownerWidget->frameGeometry(), client = ownerWidget->geometry();
+    rect.left -= client.left() - frame.left();
+    rect.top -= client.top() - frame.top();
+    rect.right += frame.right() - client.right();
+    rect.bottom += frame.bottom() - client.bottom();
+    return rect;
+}
+
+void CPaletteFrame::MoveFrameTo(CPoint topLeft) {
+    QWidget* w = GetSafeHwnd();
+    if (!w) return;
+    // A window's position is its frame's; the platform keeps to that when it frames the window,
+    // and the pending corner sets it again where it does not.
+    if (IsFrameKnown())
+        m_pendingFrameTopLeft.reset();
+    else
+        m_pendingFrameTopLeft = topLeft;
+    w->move(topLeft.x, topLeft.y);
+}
+
+void CPaletteFrame::ApplyFramePosition() {
+    if (!m_pendingFrameTopLeft || !IsFrameKnown()) return;
+    const CPoint topLeft = *m_pendingFrameTopLeft;
+    m_pendingFrameTopLeft.reset();
+    if (QWidget* w = GetSafeHwnd()) w->move(topLeft.x, topLeft.y);
 }
 
 void CPaletteFrame::KeepAspect() {

@@ -43,6 +43,12 @@ BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, cons
     return TRUE;
 }
 
+BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, CWnd* parent) {
+    if (!CPaletteWnd::Create(title, parent, style, exStyle)) return FALSE;
+    PlaceBar();
+    return TRUE;
+}
+
 int CProgressDibWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDibPaletteWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_worker.SetDoneTarget(GetSafeHwnd(), WM_DIB_CONVERT_DONE);
