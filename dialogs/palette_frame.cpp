@@ -65,6 +65,7 @@ int CPaletteFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CPaletteFrame::OnContextMenu(CWnd*, CPoint pos) {
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
+    AddWindowMenuItems(menu);
     menu.AppendMenu(MF_STRING, SC_MOVE, Text(IDS_PALETTE_MOVE).c_str());
     menu.AppendMenu(MF_STRING, SC_SIZE, Text(IDS_PALETTE_SIZE).c_str());
     menu.AppendMenu(MF_SEPARATOR);
@@ -78,6 +79,8 @@ void CPaletteFrame::OnContextMenu(CWnd*, CPoint pos) {
     const UINT id = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, pos.x, pos.y, this);
     if (id) SendMessage(WM_SYSCOMMAND, id, MAKELPARAM(pos.x, pos.y));
 }
+
+void CPaletteFrame::AddWindowMenuItems(CMenu&) {}
 
 void CPaletteFrame::OnSysCommand(UINT id) {
     QWidget* w = GetSafeHwnd();
@@ -124,10 +127,12 @@ CRect CPaletteFrame::GetFramedRect() const {
     CRect rect;
     GetWindowRect(&rect);
     if (IsFrameKnown()) return rect;
-    const CWnd* owner = GetOwner();
-    if (!owner || !IsWindowFramed(*owner)) return rect;
-    const QWidget* ownerWidget = owner->GetSafeHwnd();
-    const QRect frame = ownerWidget->frameGeometry(), client = ownerWidget->geometry();
+    // The nearest framed window up the owners (a hidden list dialog has no frame yet).
+    const CWnd* framed = GetOwner();
+    for (int depth = 0; framed && !IsWindowFramed(*framed) && depth < 4; ++depth) framed = framed->GetOwner();
+    if (!framed || !IsWindowFramed(*framed)) return rect;
+    const QWidget* widget = framed->GetSafeHwnd();
+    const QRect frame = widget->frameGeometry(), client = widget->geometry();
     rect.left -= client.left() - frame.left();
     rect.top -= client.top() - frame.top();
     rect.right += frame.right() - client.right();

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class CMenu;
+
 class CPaletteFrame : public CWnd {
 public:
     CPaletteFrame() = default;
@@ -24,7 +26,8 @@ public:
     // so the frame lands where it was meant whatever the platform did at the show.
     void MoveFrameTo(CPoint topLeft);
     // The window rectangle, frame included. Before the window is framed its frame is taken to be
-    // the one its owner has (a palette and its dialog get the same decoration), else none.
+    // the one of its nearest framed owner (a palette and its dialog get the same decoration), else
+    // none.
     CRect GetFramedRect() const;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -42,6 +45,9 @@ protected:
     void OnSizing(UINT side, CRect* rect);
     // WM_SYSCOMMAND of the window menu: move, size or close.
     void OnSysCommand(UINT id);
+    // Items a derived window puts at the top of its window menu (their commands come back as
+    // WM_SYSCOMMAND with the item's id); none here.
+    virtual void AddWindowMenuItems(CMenu& menu);
 
     int m_nContentWidth = 0;
     int m_nContentHeight = 0;

@@ -276,6 +276,10 @@ TEST_F(ProfileChooserTest, DISABLED_ScreenshotOfTheChooserWithItsPreview) {
     dlg->ShowWindow(SW_SHOW);
     m_timers->Advance(750);
     ASSERT_TRUE(WaitForPicture(*dlg->GetPreview(), nullptr));
+    // Without a window manager nothing is framed: the preview is arranged once its wait for the
+    // dialog's frame is over.
+    for (auto end = std::chrono::steady_clock::now() + 5s; !dlg->GetPreview()->IsWindowVisible() && std::chrono::steady_clock::now() < end;)
+        QApplication::processEvents();
     SettleWindows();
     EXPECT_TRUE(SaveWindowsShot({dlg->GetSafeHwnd(), dlg->GetPreview()->GetSafeHwnd()}, folder, "profile_chooser.png"));
     dlg->DestroyWindow();
