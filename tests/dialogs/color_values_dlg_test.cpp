@@ -27,7 +27,7 @@ namespace {
 
 constexpr UINT kNotify = 0x801;
 
-// The sheet's part: records the window's notices.
+// Stands for the sheet: records the window's notices.
 class Owner : public CWnd {
 public:
     Owner() {

@@ -18,6 +18,7 @@
 #include "platform/base/message_service.h"
 #include "platform/base/user_settings_mgr.h"
 #include "platform/color/prof_path_settings.h"
+#include "platform/image/color_adapt.h"
 #include "platform/image/import_registry.h"
 #include "platform/image/imp_lib_mgr.h"
 #include "platform/ui/combo_box.h"
@@ -186,6 +187,23 @@ TEST_F(TunePreviewsTest, WithoutStoredPreviewsTheOriginalAndTheFirstAdaptedOpenB
     EXPECT_EQ(m_messages.AskedCount(), 0u);
 }
 
+TEST_F(TunePreviewsTest, TheListShowsWhereAskedWithinTheWorkAreaAndHidesOnClose) {
+    CPreviewChain chain(m_picture.c_str(), m_rgb, 0);
+    Open(chain);
+    EXPECT_FALSE(m_list->IsWindowVisible());
+    m_list->ShowAt(1270, 970);
+    Pump();
+    CRect rect;
+    m_list->GetWindowRect(&rect);
+    EXPECT_TRUE(m_list->IsWindowVisible());
+    EXPECT_LE(rect.right, 1280);
+    EXPECT_LE(rect.bottom, 984);
+    EXPECT_GT(rect.left, 1000) << "shifted back only as far as needed";
+    m_list->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(m_list->IsWindowVisible()) << "hidden, not destroyed";
+    EXPECT_TRUE(m_list->IsWindow());
+}
+
 TEST_F(TunePreviewsTest, TheSavedListComesBackWholeAndStaleLinesGo) {
     Store({"0,1,0,Plain", "1,0,0,Warm paper, matt", "1,1,0,Gone"});
     CPreviewChain chain(m_picture.c_str(), m_rgb, 0);
@@ -321,6 +339,35 @@ TEST_F(TunePreviewsTest, TheMouseOverAPreviewShowsItsPixelInTheValuesWindow) {
     EXPECT_TRUE(red.IsEmpty()) << "outside the picture";
     chain.SetColorValues(nullptr);
     values->DestroyWindow();
+}
+
+// The sheet's refresh while conversions run: the edited adaptation stored, then every preview
+// updated, again and again. Each update ends its running conversion before the transform goes
+// (ThreadSanitizer and AddressSanitizer watch), and the last conversions still show.
+TEST_F(TunePreviewsTest, StoringAndRefreshingWhileConversionsRunLeavesEveryPreviewConverted) {
+    WriteBmp24(m_picture, 800, 600, Pattern);
+    CPreviewChain chain(m_picture.c_str(), m_rgb, 0);
+    Open(chain);
+    m_list->RefreshAll();
+    for (int i = 0; i < 12; ++i) {
+        CColorAdapt adapt = chain.GetEditedProfile().GetColorAdapt();
+        adapt.SetActive(i % 2);
+        chain.GetEditedProfile().SetColorAdapt(adapt);
+        m_list->RefreshAll();
+        QApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    // The last conversion of each ends and is shown: the bar goes with its done message.
+    for (int i = 0; i < m_list->GetPreviewCount(); ++i) {
+        CTunePreviewWnd& preview = *m_list->GetPreview(i);
+        const auto ended = [&] { return preview.GetWorker().IsIdle() && !preview.GetProgressBar()->IsWindowVisible(); };
+        for (auto end = std::chrono::steady_clock::now() + 20s; !ended() && std::chrono::steady_clock::now() < end;) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(ended());
+        EXPECT_NE(preview.GetPicture(), nullptr);
+    }
 }
 
 TEST_F(TunePreviewsTest, DISABLED_ScreenshotOfThePreviewListWithItsPreviews) {
