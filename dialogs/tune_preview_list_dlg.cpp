@@ -98,9 +98,13 @@ CTunePreviewWnd* CTunePreviewListDlg::NewNumberedPreview() {
 
 void CTunePreviewListDlg::LoadPreviews(const CRect& around) {
     CUserSettingsMgr* user = GetAppSettings().GetUserSettings();
+    // A list the user saved is read alone: lines the installation presets in the main file would
+    // otherwise come back after it.
+    CIniFile userOnly(user ? user->GetFileName().c_str() : "");
+    const CIniFile* settings = user && userOnly.HasSection(IniTunePreviewList) ? &userOnly : user;
     bool any = false;
-    for (int index = 1; user; ++index) {
-        const CString line = user->GetIndexedEntry(IniTunePreview, index);
+    for (int index = 1; settings; ++index) {
+        const CString line = settings->GetIndexedEntry(IniTunePreview, index);
         if (line.IsEmpty()) break;
         any = true;
         MakePreview(new CTunePreviewWnd(m_chain, kNotifyMessage, line.c_str()));

@@ -227,11 +227,20 @@ TEST_F(TunePreviewsTest, TheSavedListComesBackWholeAndStaleLinesGo) {
     EXPECT_EQ(StoredLines(), (std::vector<std::string>{"TunePreview1=0,1,0,Plain", "TunePreview2=1,0,0,Warm paper, matt"}));
     EXPECT_EQ(m_messages.Remaining(), 0u);
 
-    // And a new list reads it as it was saved.
+    // And a new list reads it as it was saved, without the installation's presets after it.
+    for (int i = 1; i <= 3; ++i)
+        m_main.PutString("TunePreviewList", ("TunePreview" + std::to_string(i)).c_str(), "0,1,0,Preset");
     m_list->DestroyWindow();
     Pump();
     Open(chain);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Plain", "Warm paper, matt"}));
+}
+
+TEST_F(TunePreviewsTest, WithoutAListOfTheUsersTheInstallationsPresetsOpen) {
+    m_main.PutString("TunePreviewList", "TunePreview1", "1,1,0,Preset");
+    CPreviewChain chain(m_picture.c_str(), m_rgb, 0);
+    Open(chain);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Preset"}));
 }
 
 TEST_F(TunePreviewsTest, StoredLinesTheCaptionCutAtSixtyFourCharactersAndNoNumbersRefused) {
