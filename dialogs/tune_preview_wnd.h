@@ -40,7 +40,7 @@ public:
     void SetCaptionText(const CString& text) { m_caption = text; }
     // The title becomes text, marked when colour management found no link; empty text is ignored.
     void SetCaption(const char* text);
-    // "adapted,managed,proof,caption" with at most 64 characters of the caption.
+    // "adapted,managed,proof,caption" with at most 64 bytes of the caption, cut before a character.
     CString FormatIniLine() const;
     // The three flags and the caption (the rest of the line) of a stored line; false when it does
     // not start with three numbers.
