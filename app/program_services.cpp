@@ -26,6 +26,7 @@
 #include "app/sub_images.h"
 #include "app/tiff_export.h"
 #include "app/tiff_export_service.h"
+#include "colormgmt/printer_profile.h"
 #include "app/tile_cmd.h"
 #include "dialogs/color_book_dlg.h"
 #include "dialogs/cut_device_entries.h"
@@ -134,6 +135,11 @@ void InstallProgramServices() {
     dialogs.runAbout = [](CWnd* parent) {
         CAboutDlg about(parent);
         about.DoModal();
+    };
+    dialogs.currentPrinterProfile = []() -> const CProfileBase* {
+        COrvaApp* app = GetOrvaApp();
+        CPrintDeviceHandle* handle = app ? app->GetDevice().GetHandle() : nullptr;
+        return handle && handle->GetDevice() ? handle->GetPrinterProfile() : nullptr;
     };
     SetSettingsDialogs(dialogs);
     SetGridSetSource(MakeGridSetSource());

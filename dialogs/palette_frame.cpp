@@ -9,6 +9,8 @@
 #include "platform/ui/sys_colors.h"
 #include "resources/qvui7/palette_wnd_ids.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -63,6 +65,7 @@ int CPaletteFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CPaletteFrame::OnContextMenu(CWnd*, CPoint pos) {
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
+    AddWindowMenuItems(menu);
     menu.AppendMenu(MF_STRING, SC_MOVE, Text(IDS_PALETTE_MOVE).c_str());
     menu.AppendMenu(MF_STRING, SC_SIZE, Text(IDS_PALETTE_SIZE).c_str());
     menu.AppendMenu(MF_SEPARATOR);
@@ -76,6 +79,8 @@ void CPaletteFrame::OnContextMenu(CWnd*, CPoint pos) {
     const UINT id = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, pos.x, pos.y, this);
     if (id) SendMessage(WM_SYSCOMMAND, id, MAKELPARAM(pos.x, pos.y));
 }
+
+void CPaletteFrame::AddWindowMenuItems(CMenu&) {}
 
 void CPaletteFrame::OnSysCommand(UINT id) {
     QWidget* w = GetSafeHwnd();
@@ -105,7 +110,53 @@ void CPaletteFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CPaletteFrame::OnMove(int x, int y) {
     CWnd::OnMove(x, y);
+    ApplyFramePosition();
     if (!m_keepingAspect) GetWindowRect(&m_lastRect);
+}
+
+void CPaletteFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CWnd::OnShowWindow(bShow, nStatus);
+    // The window is framed after the show has been handled.
+    if (bShow && m_pendingFrameTopLeft)
+        if (QWidget* w = GetSafeHwnd()) QTimer::singleShot(0, w, [this] { ApplyFramePosition(); });
+}
+
+bool CPaletteFrame::IsFrameKnown() const { return IsWindowFramed(*this); }
+
+CRect CPaletteFrame::GetFramedRect() const {
+    CRect rect;
+    GetWindowRect(&rect);
+    if (IsFrameKnown()) return rect;
+    // The nearest framed window up the owners (a hidden list dialog has no frame yet).
+    const CWnd* framed = GetOwner();
+    for (int depth = 0; framed && !IsWindowFramed(*framed) && depth < 4; ++depth) framed = framed->GetOwner();
+    if (!framed || !IsWindowFramed(*framed)) return rect;
+    const QWidget* widget = framed->GetSafeHwnd();
+    const QRect frame = widget->frameGeometry(), client = widget->geometry();
+    rect.left -= client.left() - frame.left();
+    rect.top -= client.top() - frame.top();
+    rect.right += frame.right() - client.right();
+    rect.bottom += frame.bottom() - client.bottom();
+    return rect;
+}
+
+void CPaletteFrame::MoveFrameTo(CPoint topLeft) {
+    QWidget* w = GetSafeHwnd();
+    if (!w) return;
+    // A window's position is its frame's; the platform keeps to that when it frames the window,
+    // and the pending corner sets it again where it does not.
+    if (IsFrameKnown())
+        m_pendingFrameTopLeft.reset();
+    else
+        m_pendingFrameTopLeft = topLeft;
+    w->move(topLeft.x, topLeft.y);
+}
+
+void CPaletteFrame::ApplyFramePosition() {
+    if (!m_pendingFrameTopLeft || !IsFrameKnown()) return;
+    const CPoint topLeft = *m_pendingFrameTopLeft;
+    m_pendingFrameTopLeft.reset();
+    if (QWidget* w = GetSafeHwnd()) w->move(topLeft.x, topLeft.y);
 }
 
 void CPaletteFrame::KeepAspect() {

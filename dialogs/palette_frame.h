@@ -9,6 +9,10 @@
 
 #include "platform/ui/wnd.h"
 
+#include <optional>
+
+class CMenu;
+
 class CPaletteFrame : public CWnd {
 public:
     CPaletteFrame() = default;
@@ -17,10 +21,20 @@ public:
     int GetContentWidth() const { return m_nContentWidth; }
     int GetContentHeight() const { return m_nContentHeight; }
 
+    // Moves the window so that its frame's top-left corner is at topLeft. Until the window manager
+    // has framed the window its frame is not known: the corner is then set again as soon as it is,
+    // so the frame lands where it was meant whatever the platform did at the show.
+    void MoveFrameTo(CPoint topLeft);
+    // The window rectangle, frame included. Before the window is framed its frame is taken to be
+    // the one of its nearest framed owner (a palette and its dialog get the same decoration), else
+    // none.
+    CRect GetFramedRect() const;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnMove(int x, int y) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -31,6 +45,9 @@ protected:
     void OnSizing(UINT side, CRect* rect);
     // WM_SYSCOMMAND of the window menu: move, size or close.
     void OnSysCommand(UINT id);
+    // Items a derived window puts at the top of its window menu (their commands come back as
+    // WM_SYSCOMMAND with the item's id); none here.
+    virtual void AddWindowMenuItems(CMenu& menu);
 
     int m_nContentWidth = 0;
     int m_nContentHeight = 0;
@@ -38,7 +55,11 @@ protected:
 private:
     // Holds the window to the rule after the window manager sized it.
     void KeepAspect();
+    bool IsFrameKnown() const;
+    // The move of MoveFrameTo, once the frame is known.
+    void ApplyFramePosition();
 
     CRect m_lastRect;
     bool m_keepingAspect = false;
+    std::optional<CPoint> m_pendingFrameTopLeft;
 };

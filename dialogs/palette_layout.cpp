@@ -1,7 +1,11 @@
 #include "dialogs/palette_layout.h"
 
+#include "dialogs/palette_frame.h"
+
 #include "platform/ui/metrics_service.h"
 #include "platform/ui/wnd.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -69,6 +73,11 @@ int PaletteDraggedCorner(const CRect& before, const CRect& after) {
     return top ? WMSZ_TOPRIGHT : WMSZ_BOTTOMRIGHT;
 }
 
+bool IsWindowFramed(const CWnd& wnd) {
+    const QWidget* w = wnd.GetSafeHwnd();
+    return w && w->isWindow() && w->isVisible() && w->frameGeometry() != w->geometry();
+}
+
 void TilePaletteRects(const CRect& reference, const CRect& workArea, CPaletteTile* tiles, int count) {
     if (count <= 0 || !tiles) return;
     // Columns from the work area's left edge, each stacked from its top down.
@@ -101,14 +110,22 @@ void TilePaletteRects(const CRect& reference, const CRect& workArea, CPaletteTil
 
 void TilePaletteWindows(const CRect& reference, CPaletteTile* tiles, int count) {
     if (count <= 0 || !tiles) return;
-    for (int i = 0; i < count; ++i)
-        if (tiles[i].wnd) tiles[i].wnd->GetWindowRect(&tiles[i].rect);
+    for (int i = 0; i < count; ++i) {
+        if (auto* palette = dynamic_cast<const CPaletteFrame*>(tiles[i].wnd))
+            tiles[i].rect = palette->GetFramedRect();
+        else if (tiles[i].wnd)
+            tiles[i].wnd->GetWindowRect(&tiles[i].rect);
+    }
     TilePaletteRects(reference, AfxGetMetrics().WorkArea(), tiles, count);
-    // The window manager keeps the stacking order; each window is moved by its frame's corner.
+    // The window manager keeps the stacking order; each window is moved by its frame's corner, a
+    // palette also when it has not been framed yet.
     for (int i = count - 1; i >= 0; --i) {
         CWnd* wnd = tiles[i].wnd;
         if (!wnd) continue;
-        wnd->SetWindowPos(nullptr, tiles[i].rect.left, tiles[i].rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (auto* palette = dynamic_cast<CPaletteFrame*>(wnd))
+            palette->MoveFrameTo(tiles[i].rect.TopLeft());
+        else
+            wnd->SetWindowPos(nullptr, tiles[i].rect.left, tiles[i].rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (i == count - 1) wnd->Invalidate();
     }
 }

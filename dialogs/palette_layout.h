@@ -33,6 +33,10 @@ CRect PaletteSizingRect(int side, const CRect& proposed, CSize frame, CSize cont
 // manager's edge drag so becomes the nearest corner drag.
 int PaletteDraggedCorner(const CRect& before, const CRect& after);
 
+// Whether the window manager has framed the top-level window: shown, with a frame round its client
+// area. Before that its window rectangle is its client area.
+bool IsWindowFramed(const CWnd& wnd);
+
 // One window of a tiling: the window, its window rectangle and its column.
 struct CPaletteTile {
     CWnd* wnd = nullptr;

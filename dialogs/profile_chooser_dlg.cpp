@@ -6,6 +6,7 @@
 #include "colormgmt/image_profile.h"
 #include "colormgmt/rgb_profile.h"
 #include "dialogs/error_reports.h"
+#include "dialogs/palette_layout.h"
 #include "dialogs/progress_dib_wnd.h"
 #include "dialogs/row_transform.h"
 #include "engine/abst_img.h"
@@ -16,22 +17,22 @@
 #include "platform/image/snapshot_dib.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/data_exchange.h"
-#include "platform/ui/metrics_service.h"
 #include "resources/common/window_styles.h"
 #include "resources/qvui7/print_env_pages_ids.h"
 #include "resources/qvui7/profile_chooser_ids.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
-#include <algorithm>
 
 namespace {
 
 constexpr DWORD kListFlags = 161;  // sorted, files only, mask without regard to case
 constexpr DWORD kPreviewStyle = 0x80CC0000;  // popup, caption, system menu, sizing frame
 constexpr DWORD kPreviewExStyle = 1;
-// The longer edge of the preview window's client area.
-constexpr int kPreviewEdge = 320;
+// How long the preview waits for the dialog's frame before it is arranged without it: 50 x 10 ms.
+constexpr int kFrameWaits = 50;
+constexpr int kFrameWaitMs = 10;
 
 std::unique_ptr<CImageProfile> TrialProfile(const CAbstImg* image) {
     auto profile = std::make_unique<CImageProfile>();
@@ -103,19 +104,23 @@ BOOL CProfileChooserDlg::OnInitDialog() {
 void CProfileChooserDlg::CreatePreview() {
     auto preview = std::make_unique<CProgressDibWnd>(m_previewFile.c_str(), TRUE);
     if (!preview->HasSnapshot()) return;
-    // Beside the dialog, at the picture's aspect.
+    // At the snapshot's size; beside the dialog once the dialog is shown and framed.
+    if (!preview->Create(kPreviewExStyle, m_imageName.c_str(), kPreviewStyle, this)) return;
+    m_preview = std::move(preview);
+    QTimer::singleShot(0, GetSafeHwnd(), [this] { ShowPreview(kFrameWaits); });
+}
+
+void CProfileChooserDlg::ShowPreview(int waitsLeft) {
+    if (!m_preview || !m_preview->IsWindow()) return;
+    // The arrangement needs the dialog's frame; the window manager adds it a little after the show.
+    if (waitsLeft > 0 && !IsWindowFramed(*this)) {
+        QTimer::singleShot(kFrameWaitMs, GetSafeHwnd(), [this, waitsLeft] { ShowPreview(waitsLeft - 1); });
+        return;
+    }
     CRect dialog;
     GetWindowRect(&dialog);
-    const int w = preview->GetSnapshot()->GetWidth(), h = preview->GetSnapshot()->GetHeight();
-    const int cx = w >= h ? kPreviewEdge : std::max(1, kPreviewEdge * w / h);
-    const int cy = w >= h ? std::max(1, kPreviewEdge * h / w) : kPreviewEdge;
-    const CRect work = AfxGetMetrics().WorkArea();
-    int left = dialog.right + ::GetSystemMetrics(SM_CXFRAME) * 2;
-    if (left + cx > work.right) left = std::max(work.left, dialog.left - cx - ::GetSystemMetrics(SM_CXFRAME) * 2);
-    const CRect rect(left, dialog.top, left + cx, dialog.top + cy);
-    if (!preview->Create(kPreviewExStyle, m_imageName.c_str(), kPreviewStyle, rect, this)) return;
-    preview->ShowWindow(SW_SHOWNOACTIVATE);
-    m_preview = std::move(preview);
+    PlacePaletteWindow(dialog, m_preview.get());
+    m_preview->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CProfileChooserDlg::DoDataExchange(CDataExchange* pDX) {

@@ -1,5 +1,5 @@
 // CProfileChooserDlg: picks the input profile of an image from a profile folder (template 133). For
-// an RGB image a preview window beside the dialog shows the image converted through the candidate
+// an RGB image a preview window beside the dialog (the palette arrangement) shows the image converted through the candidate
 // profile to the monitor, rebuilt 750 ms after the last change of the choice.
 #pragma once
 
@@ -46,6 +46,7 @@ private:
     void RestartPreviewTimer();
     void UpdatePreview();
     void CreatePreview();
+    void ShowPreview(int waitsLeft);
     void StopPreview();
 
     CFileComboBox m_fileList;

@@ -19,6 +19,9 @@ constexpr int kSnapshotEdge = 1000;
 CProgressDibWnd::CProgressDibWnd(const char* imageFile, BOOL withProgressBar)
     : CDibPaletteWnd(imageFile && *imageFile ? imageFile : nullptr, kSnapshotEdge), m_withBar(withProgressBar) {
     MapMessage(WM_DIB_CONVERT_DONE, [this](WPARAM, LPARAM) {
+        // Done is posted once the worker is idle: while it runs, the message is left over from a
+        // conversion already collected (Update finishing it), and the running one must go on.
+        if (!m_worker.IsIdle()) return LRESULT(0);
         if (CProgressCtrl* bar = GetProgressBar()) bar->SetPos(100);
         OnConversionDone();
         return LRESULT(0);
@@ -39,6 +42,12 @@ BOOL CProgressDibWnd::HasSnapshot() const { return GetSnapshot()->IsLoaded(); }
 BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, const CRect& rect, CWnd* parent) {
     if (!CPaletteWnd::Create(title, parent, style, exStyle)) return FALSE;
     MoveWindow(rect);
+    PlaceBar();
+    return TRUE;
+}
+
+BOOL CProgressDibWnd::Create(DWORD exStyle, const char* title, DWORD style, CWnd* parent) {
+    if (!CPaletteWnd::Create(title, parent, style, exStyle)) return FALSE;
     PlaceBar();
     return TRUE;
 }

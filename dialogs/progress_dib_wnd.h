@@ -22,6 +22,8 @@ public:
     // The palette window, then moved to rect; FALSE without a snapshot. The worker's targets are this
     // window.
     BOOL Create(DWORD exStyle, const char* title, DWORD style, const CRect& rect, CWnd* parent);
+    // The palette window at the snapshot's size (see CPaletteWnd::Create).
+    BOOL Create(DWORD exStyle, const char* title, DWORD style, CWnd* parent);
 
     // Converts the snapshot through transform (not owned; it must stay until the conversion ended:
     // see StopConversion). Nothing without a snapshot.

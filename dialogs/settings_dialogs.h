@@ -17,6 +17,7 @@ class CDeviceEnv;
 class CImpLibMgr;
 class CPrintDeviceHandle;
 class CPrintUSM;
+class CProfileBase;
 class CSheet;
 class CUnitTable;
 class CUserSettingsMgr;
@@ -104,6 +105,8 @@ struct CSettingsDialogs {
                        int showFileOption)>
         runCutDialog;
     std::function<void(CWnd* parent)> runAbout;
+    // The current printer's profile (not owned); null without a printer device.
+    std::function<const CProfileBase*()> currentPrinterProfile;
 };
 
 // Returns the previous set.

@@ -198,4 +198,31 @@ TEST_F(PaletteWndTest, PlacingAWindowPutsItLeftOfTheDialogLevelWithItsBottom) {
     EXPECT_EQ(ClientSize(palette), CSize(400, 100));
 }
 
+TEST_F(PaletteWndTest, APaletteTiledBeforeItIsFramedEndsBesideTheDialogFrameAndAll) {
+    // A dialog with a caption, framed by the window manager, owns palettes placed before and after
+    // they are shown.
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(600, 100, 1100, 700), nullptr, 0));
+    Pump();
+    CRect reference;
+    dialog.GetWindowRect(&reference);
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "shown first" : "placed first");
+        CDibPaletteWnd palette(m_picture.c_str());
+        ASSERT_TRUE(palette.Create("preview", &dialog, kStyle, 0));
+        if (shownFirst) {
+            palette.ShowWindow(SW_SHOW);
+            Pump();
+        }
+        PlacePaletteWindow(reference, &palette);
+        palette.ShowWindow(SW_SHOW);
+        Pump();
+        CRect window;
+        palette.GetWindowRect(&window);
+        EXPECT_EQ(window.BottomRight(), reference.TopLeft() + CSize(0, reference.Height())) << "no overlap";
+        EXPECT_EQ(ClientSize(palette), CSize(400, 100));
+    }
+    dialog.DestroyWindow();
+}
+
 }  // namespace

@@ -128,6 +128,7 @@ protected:
         auto dlg = std::make_unique<CProfileChooserDlg>(&image, m_picture.c_str());
         dlg->SetProfilePath(path.c_str());
         EXPECT_TRUE(dlg->Create(IDD_PROFILE_CHOOSER));
+        dlg->ShowWindow(SW_SHOW);
         return dlg;
     }
     bool PreviewTimerRunning(CProfileChooserDlg& dlg) const {
@@ -159,10 +160,21 @@ TEST_F(ProfileChooserTest, TheRgbPreviewShowsTheImageThroughTheCandidateProfile)
     auto dlg = Open(image, Folder("InputRgb") + "/camera.icm");
     CProgressDibWnd* preview = dlg->GetPreview();
     ASSERT_NE(preview, nullptr);
-    CRect dialogRect, previewRect;
+    // It is shown once the dialog has been framed.
+    for (auto end = std::chrono::steady_clock::now() + 5s; !preview->IsWindowVisible() && std::chrono::steady_clock::now() < end;) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(1ms);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    CRect dialogRect, previewRect, client;
     dlg->GetWindowRect(&dialogRect);
     preview->GetWindowRect(&previewRect);
-    EXPECT_GE(previewRect.left, dialogRect.right) << "beside the dialog";
+    preview->GetClientRect(&client);
+    EXPECT_TRUE(preview->IsWindowVisible());
+    EXPECT_EQ(client.Size(), CSize(30, 20)) << "at the snapshot's size";
+    // Arranged as the palettes are: frame and all beside the dialog's left edge, level with its bottom.
+    EXPECT_EQ(previewRect.right, dialogRect.left) << "beside the dialog";
+    EXPECT_EQ(previewRect.bottom, dialogRect.bottom);
     CString title;
     preview->GetWindowText(title);
     EXPECT_EQ(title, "photo.bmp");
@@ -264,6 +276,10 @@ TEST_F(ProfileChooserTest, DISABLED_ScreenshotOfTheChooserWithItsPreview) {
     dlg->ShowWindow(SW_SHOW);
     m_timers->Advance(750);
     ASSERT_TRUE(WaitForPicture(*dlg->GetPreview(), nullptr));
+    // Without a window manager nothing is framed: the preview is arranged once its wait for the
+    // dialog's frame is over.
+    for (auto end = std::chrono::steady_clock::now() + 5s; !dlg->GetPreview()->IsWindowVisible() && std::chrono::steady_clock::now() < end;)
+        QApplication::processEvents();
     SettleWindows();
     EXPECT_TRUE(SaveWindowsShot({dlg->GetSafeHwnd(), dlg->GetPreview()->GetSafeHwnd()}, folder, "profile_chooser.png"));
     dlg->DestroyWindow();

@@ -143,6 +143,17 @@ TEST_F(ProgressDibWndTest, ASecondStartReplacesTheFirstAndOnlyItsPictureIsShown)
     EXPECT_EQ(quick.rows.load(), 400);
 }
 
+TEST_F(ProgressDibWndTest, ADoneLeftOverFromACollectedConversionDoesNotStopTheNextOne) {
+    auto wnd = Window(Bmp(50, 400), TRUE);
+    InvertRows quick, slow(500us);
+    wnd->StartConversion(&quick);
+    // Finished, its done message posted but not handled when the next conversion starts.
+    while (!wnd->GetWorker().IsIdle()) std::this_thread::yield();
+    wnd->StartConversion(&slow);
+    ASSERT_TRUE(PumpUntil([&] { return wnd->GetPicture() != nullptr; }));
+    EXPECT_EQ(slow.rows.load(), 400);
+}
+
 TEST_F(ProgressDibWndTest, AWindowDestroyedWhileConvertingStopsItsWorker) {
     InvertRows slow(300us);
     {

@@ -1,7 +1,8 @@
 // Writes the pictures of qvui7's language bundle: the splash picture, the 8 x 8 one-bit patterns of
 // the ruler markers, the caption band, the tracker outline and the item frame, and the 32 x 32
 // cursors of the job view (move and copy inside a view and into another job window, no drop, the
-// two diagonal resize cursors), and the 16 x 16 pictures of the gradation page's curve buttons.
+// two diagonal resize cursors), the tune previews' pick cursor and their list's tool bar, and the
+// 16 x 16 pictures of the gradation page's curve buttons.
 // Usage: make_qvui7_images <folder>
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,45 @@ Shape NoDropCursor() {
     };
 }
 
+// The pick cursor of the tune previews: a cross of two-pixel arms with an open centre, the hot spot
+// in the middle.
+Shape PickCursor() {
+    return [](int x, int y) {
+        const int dx = std::abs(x - 15), dy = std::abs(y - 15);
+        const bool arm = (dx <= 1 && dy >= 4 && dy <= 13) || (dy <= 1 && dx >= 4 && dx <= 13);
+        if (!arm) return 0;
+        return dx == 1 || dy == 1 || dx == 13 || dy == 13 ? 1 : 2;
+    };
+}
+
+// The tune preview list's tool bar, two 16 x 15 glyphs: a new preview (a small picture with a
+// plus) and closing one (the picture with a cross).
+std::string TunePreviewBar() {
+    const int width = 32, height = 15;
+    std::string pixels;
+    for (int row = height - 1; row >= 0; --row) {
+        std::string line;
+        for (int x = 0; x < width; ++x) {
+            const int gx = x % 16, glyph = x / 16;
+            int r = 192, g = 192, b = 192;
+            const bool frame = gx >= 1 && gx <= 11 && row >= 2 && row <= 10;
+            if (frame) {
+                const bool edge = gx == 1 || gx == 11 || row == 2 || row == 10;
+                r = edge ? 0 : 90; g = edge ? 0 : 150; b = edge ? 0 : 220;
+            }
+            const int cx = gx - 11, cy = row - 10;
+            const bool plus = glyph == 0 && ((std::abs(cx) <= 3 && cy == 0) || (cx == 0 && std::abs(cy) <= 3));
+            const bool cross = glyph == 1 && std::abs(cx) <= 3 && (cx == cy || cx == -cy);
+            if (plus) r = 0, g = 128, b = 0;
+            if (cross) r = 200, g = 0, b = 0;
+            line += char(b); line += char(g); line += char(r);
+        }
+        while (line.size() % 4) line += '\0';
+        pixels += line;
+    }
+    return Bmp(width, height, 24, std::string(), pixels);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +188,9 @@ int main(int argc, char** argv) {
          Write(folder + "copy_job.cur", Cursor(DragCursor(true, true), 0, 0)) &&
          Write(folder + "no_drop.cur", Cursor(NoDropCursor(), 15, 15)) &&
          Write(folder + "resize_nesw.cur", Cursor(ResizeCursor(true), 15, 15)) &&
-         Write(folder + "resize_nwse.cur", Cursor(ResizeCursor(false), 15, 15));
+         Write(folder + "resize_nwse.cur", Cursor(ResizeCursor(false), 15, 15)) &&
+         Write(folder + "pick.cur", Cursor(PickCursor(), 15, 15)) &&
+         Write(folder + "tune_previews.bmp", TunePreviewBar());
     ok = ok && Write(folder + "gradation_master.bmp", CurveButton(0, 0, 0)) &&
          Write(folder + "gradation_red.bmp", CurveButton(255, 0, 0)) &&
          Write(folder + "gradation_green.bmp", CurveButton(0, 160, 0)) &&
