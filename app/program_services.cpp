@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "app/orva_app.h"
 #include "app/image_locator.h"
+#include "app/color_adapt_cmd.h"
 #include "app/image_profile_cmd.h"
 #include "app/import_dlg.h"
 #include "app/info_dialogs.h"
@@ -105,6 +106,9 @@ void InstallProgramServices() {
         ID_EDIT_CROP, {[](CJobDoc& document) -> CUndoCmd* { return new CCropCmd(&document); }, {}});
     CJobView::RegisterEditCommand(
         ID_EDIT_TILES, {[](CJobDoc& document) -> CUndoCmd* { return new CTileCmd(&document); }, {}});
+    CJobView::RegisterEditCommand(ID_EDIT_COLOR_ADAPT,
+                                  {[](CJobDoc& document) -> CUndoCmd* { return new CColorAdaptCmd(&document); },
+                                   &CColorAdaptCmd::CanExecute});
     CJobView::RegisterEditCommand(ID_EDIT_IMAGE_PROFILE,
                                   {[](CJobDoc& document) -> CUndoCmd* { return new CImageProfileCmd(&document); },
                                    &CImageProfileCmd::CanExecute});
