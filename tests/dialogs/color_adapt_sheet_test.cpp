@@ -5,32 +5,21 @@
 // values window follows its button and never opens for CMYK.
 #include "dialogs/color_adapt_sheet.h"
 
-#include "colormgmt/app_settings.h"
 #include "colormgmt/color_transform.h"
 #include "colormgmt/image_profile.h"
-#include "colormgmt/printer_profile.h"
 #include "dialogs/color_values_dlg.h"
 #include "dialogs/preview_chain.h"
-#include "dialogs/settings_dialogs.h"
 #include "dialogs/tune_preview_list_dlg.h"
 #include "dialogs/tune_preview_wnd.h"
-#include "platform/base/message_service.h"
-#include "platform/base/user_settings_mgr.h"
-#include "platform/color/prof_path_settings.h"
 #include "platform/image/color_adapt.h"
-#include "platform/image/import_registry.h"
-#include "platform/image/imp_lib_mgr.h"
-#include "platform/ui/metrics_service.h"
 #include "platform/ui/timer_service.h"
 #include "platform/ui/tool_bar_static.h"
 #include "resources/common/framework_ids.h"
 #include "resources/qvui7/color_adapt_sheet_ids.h"
+#include "tests/dialogs/tune_fixture.h"
 #include "tests/engine/memory_img.h"
-#include "tests/platform/color/color_fixtures.h"
 #include "tests/support/bmp_file.h"
-#include "tests/support/program_bundle.h"
 #include "tests/support/qt/screenshot.h"
-#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,8 +47,6 @@ constexpr int kFirstEdit = 1031;
 void Pump() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
-
-std::array<std::uint8_t, 3> Pattern(int x, int y) { return {std::uint8_t(200 - 3 * x), std::uint8_t(60 + 2 * y), 40}; }
 
 int Brightness(const CColorAdapt& adapt) {
     int brightness = 0, contrast = 0;
@@ -101,42 +88,19 @@ public:
     int cyanRed = 0;
 };
 
-class ColorAdaptSheetTest : public ::testing::Test {
+class ColorAdaptSheetTest : public TuneFixture {
 protected:
     void SetUp() override {
-        CString error;
-        ASSERT_TRUE(AddProgramBundle("qvui7", &error)) << error.c_str();
-        AfxSetMetrics(std::make_unique<CFixedMetricsService>());
+        TuneFixture::SetUp();
         auto timers = std::make_unique<CFakeTimerService>();
         m_timers = timers.get();
         AfxSetTimerService(std::move(timers));
-        AfxSetImportRegistry(&m_registry);
-        fs::create_directories(m_base);
-        CProfPathSettings::CreateProfileFolders(m_base.c_str());
-        GetAppSettings().SetUserSettings(&m_usm);
-        GetAppSettings().SetBasePath(m_base.c_str());
-        WriteSrgbProfile(m_base + "/Monitor/monitor.icm");
-        WriteSrgbProfile(m_dir.file("camera.icm"));
-        WriteCmykPrinterProfile(m_dir.file("printer.icm"));
-        GetAppSettings().SetMonitorProfile((m_base + "/Monitor/monitor.icm").c_str());
-        ASSERT_TRUE(m_printer.LoadIccFile(m_dir.file("printer.icm").c_str()));
-        CSettingsDialogs dialogs = GetSettingsDialogs();
-        dialogs.currentPrinterProfile = [this]() -> const CProfileBase* { return &m_printer; };
-        m_oldDialogs = SetSettingsDialogs(dialogs);
-        WriteBmp24(m_picture, 40, 30, Pattern);
-        m_messages.AcknowledgeOkBoxes(true);
-        m_rgb.SetRgb(3);
-        ASSERT_TRUE(m_rgb.LoadIccFile(m_dir.file("camera.icm").c_str()));
     }
     void TearDown() override {
         if (m_recorder.sheet) m_recorder.sheet->Close(IDCANCEL);
         Pump();
-        SetSettingsDialogs(m_oldDialogs);
-        GetAppSettings().SetMonitorProfile("");
-        GetAppSettings().SetUserSettings(nullptr);
-        AfxSetImportRegistry(nullptr);
         AfxSetTimerService(nullptr);
-        AfxSetMetrics(nullptr);
+        TuneFixture::TearDown();
     }
     CColorAdaptSheet& Open(int model) {
         m_image = std::make_unique<PictureImg>(m_picture, model);
@@ -175,18 +139,7 @@ protected:
         return false;
     }
 
-    TempDir m_dir;
-    std::string m_base = m_dir.file("profiles");
-    std::string m_picture = m_dir.file("photo.bmp");
-    CIniFile m_main{m_dir.file("Orva.ini").c_str()};
-    CUserSettingsMgr m_usm{m_dir.file("QvUser.ini").c_str(), &m_main};
-    CPrinterProfile m_printer{4};
-    CImageProfile m_rgb;
-    CSettingsDialogs m_oldDialogs;
-    CMessageRecorder m_messages;
-    CScopedMessageService m_scope{m_messages};
     CFakeTimerService* m_timers = nullptr;
-    CImpLibMgr m_registry{nullptr};
     std::unique_ptr<PictureImg> m_image;
     CColorAdaptSheet* m_sheet = nullptr;
     Recorder m_recorder;

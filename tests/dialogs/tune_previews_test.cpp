@@ -5,9 +5,7 @@
 // window menu, and the colour values of the pixel under the mouse.
 #include "dialogs/tune_preview_list_dlg.h"
 
-#include "colormgmt/app_settings.h"
 #include "colormgmt/image_profile.h"
-#include "colormgmt/printer_profile.h"
 #include "dialogs/color_values_dlg.h"
 #include "dialogs/preview_chain.h"
 #include "dialogs/settings_dialogs.h"
@@ -15,23 +13,16 @@
 #include "dialogs/tune_preview_dlg.h"
 #include "dialogs/tune_preview_wnd.h"
 #include "platform/base/ini_file.h"
-#include "platform/base/message_service.h"
 #include "platform/base/user_settings_mgr.h"
-#include "platform/color/prof_path_settings.h"
 #include "platform/image/color_adapt.h"
-#include "platform/image/import_registry.h"
-#include "platform/image/imp_lib_mgr.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/metrics_service.h"
 #include "platform/ui/tool_bar_static.h"
 #include "resources/qvui7/color_values_ids.h"
 #include "resources/qvui7/tune_previews_ids.h"
-#include "tests/platform/color/color_fixtures.h"
+#include "tests/dialogs/tune_fixture.h"
 #include "tests/support/bmp_file.h"
-#include "tests/support/program_bundle.h"
 #include "tests/support/qt/screenshot.h"
-#include "tests/support/temp_dir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,40 +48,20 @@ void Pump() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-std::array<std::uint8_t, 3> Pattern(int x, int y) { return {std::uint8_t(200 - 3 * x), std::uint8_t(60 + 2 * y), 40}; }
-
 std::string Title(const CWnd& w) {
     CString title;
     w.GetWindowText(title);
     return title.c_str();
 }
 
-class TunePreviewsTest : public ::testing::Test {
+class TunePreviewsTest : public TuneFixture {
 protected:
     void SetUp() override {
-        CString error;
-        ASSERT_TRUE(AddProgramBundle("qvui7", &error)) << error.c_str();
-        AfxSetMetrics(std::make_unique<CFixedMetricsService>());
+        TuneFixture::SetUp();
+        if (HasFatalFailure()) return;
         auto menus = std::make_unique<CScriptedPopupMenuService>();
         m_menus = menus.get();
         AfxSetPopupMenuService(std::move(menus));
-        AfxSetImportRegistry(&m_registry);
-        fs::create_directories(m_base);
-        CProfPathSettings::CreateProfileFolders(m_base.c_str());
-        GetAppSettings().SetUserSettings(&m_usm);
-        GetAppSettings().SetBasePath(m_base.c_str());
-        WriteSrgbProfile(m_base + "/Monitor/monitor.icm");
-        WriteSrgbProfile(m_dir.file("camera.icm"));
-        WriteCmykPrinterProfile(m_dir.file("printer.icm"));
-        GetAppSettings().SetMonitorProfile((m_base + "/Monitor/monitor.icm").c_str());
-        ASSERT_TRUE(m_printer.LoadIccFile(m_dir.file("printer.icm").c_str()));
-        CSettingsDialogs dialogs = GetSettingsDialogs();
-        dialogs.currentPrinterProfile = [this]() -> const CProfileBase* { return &m_printer; };
-        m_oldDialogs = SetSettingsDialogs(dialogs);
-        WriteBmp24(m_picture, 40, 30, Pattern);
-        m_messages.AcknowledgeOkBoxes(true);
-        m_rgb.SetRgb(3);
-        ASSERT_TRUE(m_rgb.LoadIccFile(m_dir.file("camera.icm").c_str()));
         ASSERT_TRUE(m_sheet.CreateEx(0, nullptr, "sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(700, 200, 1000, 500), nullptr, 0));
         Pump();
     }
@@ -99,12 +70,8 @@ protected:
         Pump();
         m_sheet.DestroyWindow();
         Pump();
-        SetSettingsDialogs(m_oldDialogs);
-        GetAppSettings().SetMonitorProfile("");
-        GetAppSettings().SetUserSettings(nullptr);
-        AfxSetImportRegistry(nullptr);
         AfxSetPopupMenuService(nullptr);
-        AfxSetMetrics(nullptr);
+        TuneFixture::TearDown();
     }
     // The list on the chain, its previews loaded around the sheet.
     void Open(CPreviewChain& chain) {
@@ -139,18 +106,7 @@ protected:
         return false;
     }
 
-    TempDir m_dir;
-    std::string m_base = m_dir.file("profiles");
-    std::string m_picture = m_dir.file("photo.bmp");
-    CIniFile m_main{m_dir.file("Orva.ini").c_str()};
-    CUserSettingsMgr m_usm{m_dir.file("QvUser.ini").c_str(), &m_main};
-    CPrinterProfile m_printer{4};
-    CImageProfile m_rgb;
-    CSettingsDialogs m_oldDialogs;
-    CMessageRecorder m_messages;
-    CScopedMessageService m_scope{m_messages};
     CScriptedPopupMenuService* m_menus = nullptr;
-    CImpLibMgr m_registry{nullptr};
     CWnd m_sheet;
     CTunePreviewListDlg* m_list = nullptr;
 };
