@@ -358,18 +358,22 @@ Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
     return b;
 }
 
+// A conversion of the table tests: source kind and channels, destination kind and inks, and whether
+// either side has a profile file (and so a colour link).
+struct TransformCase {
+    const char* name;
+    Src src;
+    int channels;
+    bool sourceFile;
+    Dst dst;
+    int inks;
+    bool printerFile;
+};
+
 // Long rows are split over the worker pool, bands spread by rows; both give exactly the bytes of short
 // single-threaded calls, for every routine, with links and with extra channels.
 TEST_F(ColorTransformTest, ParallelRowsAndBandsEqualOneThread) {
-    struct Case {
-        const char* name;
-        Src src;
-        int channels;
-        bool sourceFile;
-        Dst dst;
-        int inks;
-        bool printerFile;
-    };
+    using Case = TransformCase;
     const Case cases[] = {
         {"rgb to rgb", Src::Rgb, 3, false, Dst::Rgb, 4, false},
         {"rgb to cmyk", Src::Rgb, 3, false, Dst::Cmyk, 4, false},
@@ -526,15 +530,7 @@ Bytes AdaptedSource(const CColorAdapt& adapt, Src kind, int channels, Bytes row)
 // An adapted image's rows are its adapted pixels through the same conversion, on one thread or many,
 // with extra channels carried; n-colour data has no adaptation.
 TEST_F(ColorTransformTest, AdaptedRowsAreTheAdaptedPixelsConverted) {
-    struct Case {
-        const char* name;
-        Src src;
-        int channels;
-        bool sourceFile;
-        Dst dst;
-        int inks;
-        bool printerFile;
-    };
+    using Case = TransformCase;
     const Case cases[] = {
         {"rgb to cmyk", Src::Rgb, 3, false, Dst::Cmyk, 4, false},
         {"rgb with alpha to 5 inks", Src::Rgb, 4, false, Dst::Cmyk, 5, false},
