@@ -6,9 +6,6 @@
 #include "platform/color/chroma_hue.h"
 #include "resources/qvui7/color_values_ids.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -72,10 +69,7 @@ void CColorValuesDlg::OnDestroy() {
 }
 
 void CColorValuesDlg::PostNcDestroy() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    m_deleteLater.Schedule(this);
 }
 
 void CColorValuesDlg::SetValue(int id, int value) {

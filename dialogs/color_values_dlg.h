@@ -4,6 +4,7 @@
 // nothing itself; the preview chain hands it the transforms before each display.
 #pragma once
 
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/dialog.h"
 
 class CColorTransform;
@@ -43,5 +44,5 @@ private:
     CColorTransform* m_lab = nullptr;
     CColorTransform* m_printer = nullptr;
     CGamutChecker* m_gamut = nullptr;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

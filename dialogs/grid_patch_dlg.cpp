@@ -4,9 +4,6 @@
 #include "platform/ui/data_exchange.h"
 #include "resources/qvui7/color_book_ids.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
 #include <string>
 
@@ -139,8 +136,5 @@ void CGridPatchDlg::Recompute() {
 void CGridPatchDlg::OnCancel() { DestroyWindow(); }
 
 void CGridPatchDlg::PostNcDestroy() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    m_deleteLater.Schedule(this);
 }

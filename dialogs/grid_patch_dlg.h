@@ -4,6 +4,7 @@
 
 #include "output/color_book_grid.h"
 #include "platform/base/cstring.h"
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/dialog.h"
 
 class CGridPatchDlg : public CDialog {
@@ -40,5 +41,5 @@ private:
     int m_columns, m_rows, m_hueStep;
     int m_ready = 0;
     bool m_busy = false;  // rewriting the controls
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

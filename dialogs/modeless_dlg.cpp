@@ -2,15 +2,12 @@
 
 #include "dialogs/modeless_geometry.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 BOOL CModelessDlg::Create(UINT nIDTemplate, CWnd* pOwner) {
     m_owner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
     if (pOwner) pOwner->EnableWindow(FALSE);
     if (CDialog::Create(nIDTemplate, pOwner)) return TRUE;
     if (m_owner) m_owner->setEnabled(true);
-    DeleteLater();
+    m_deleteLater.Schedule(this);
     return FALSE;
 }
 
@@ -36,11 +33,4 @@ void CModelessDlg::PlaceBeside(CRect* out, CWnd* reference) {
     *out = PlaceBesideRect(dialog, ref, CurrentPlaceMetrics(), false);
 }
 
-void CModelessDlg::PostNcDestroy() { DeleteLater(); }
-
-void CModelessDlg::DeleteLater() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
-}
+void CModelessDlg::PostNcDestroy() { m_deleteLater.Schedule(this); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/notify_target.h"
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/dialog.h"
 
 #include <QPointer>
@@ -33,9 +34,7 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void DeleteLater();
-
     CNotifyLink m_notify;
     QPointer<QWidget> m_owner;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

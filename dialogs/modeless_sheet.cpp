@@ -2,9 +2,6 @@
 
 #include "dialogs/modeless_geometry.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 CModelessSheet::CModelessSheet(UINT nIDCaption, UINT iSelectPage) : CPropertySheet(nIDCaption, nullptr, iSelectPage) {}
 
 BOOL CModelessSheet::Create(CWnd* pOwner, DWORD dwStyle, DWORD dwExStyle) {
@@ -12,7 +9,7 @@ BOOL CModelessSheet::Create(CWnd* pOwner, DWORD dwStyle, DWORD dwExStyle) {
     if (pOwner) pOwner->EnableWindow(FALSE);
     if (CPropertySheet::Create(pOwner, dwStyle, dwExStyle)) return TRUE;
     if (m_owner) m_owner->setEnabled(true);
-    DeleteLater();
+    m_deleteLater.Schedule(this);
     return FALSE;
 }
 
@@ -54,10 +51,4 @@ void CModelessSheet::OnOK() {
 
 void CModelessSheet::OnCancel() { Close(IDCANCEL); }
 
-void CModelessSheet::PostNcDestroy() { DeleteLater(); }
-
-void CModelessSheet::DeleteLater() {
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
-}
+void CModelessSheet::PostNcDestroy() { m_deleteLater.Schedule(this); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/notify_target.h"
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/property_sheet.h"
 
 #include <QPointer>
@@ -31,9 +32,7 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void DeleteLater();
-
     CNotifyLink m_notify;
     QPointer<QWidget> m_owner;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

@@ -4,9 +4,6 @@
 #include "platform/ui/data_exchange.h"
 #include "resources/qvui7/tune_previews_ids.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 CTunePreviewDlg::CTunePreviewDlg(UINT notifyMessage, CWnd* target)
     : CDialog(IDD_TUNE_PREVIEW), m_notifyMessage(notifyMessage), m_target(target) {
     MapCommand(IDC_TUNE_MANAGED, BN_CLICKED, [this] { UpdateProof(); });
@@ -19,7 +16,7 @@ BOOL CTunePreviewDlg::Create(CWnd* parent) {
         ShowWindow(SW_SHOW);
         return TRUE;
     }
-    if (!m_deleting) PostNcDestroy();
+    PostNcDestroy();
     return FALSE;
 }
 
@@ -61,8 +58,5 @@ void CTunePreviewDlg::OnCancel() {
 }
 
 void CTunePreviewDlg::PostNcDestroy() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    m_deleteLater.Schedule(this);
 }

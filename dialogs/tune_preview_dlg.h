@@ -4,6 +4,7 @@
 // 1 cancel, the dialog as second parameter); the dialog deletes itself after its window is gone.
 #pragma once
 
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/dialog.h"
 
 class CTunePreviewDlg : public CDialog {
@@ -33,5 +34,5 @@ private:
 
     UINT m_notifyMessage;
     CWnd* m_target;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

@@ -17,9 +17,6 @@
 #include "platform/ui/tool_bar_static.h"
 #include "resources/qvui7/tune_previews_ids.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <cstdio>
 #include <vector>
 
@@ -51,7 +48,7 @@ CTunePreviewListDlg::~CTunePreviewListDlg() = default;
 
 BOOL CTunePreviewListDlg::Create(CWnd* parent) {
     if (CDialog::Create(IDD_TUNE_PREVIEW_LIST, parent)) return TRUE;
-    if (!m_deleting) PostNcDestroy();
+    PostNcDestroy();
     return FALSE;
 }
 
@@ -258,8 +255,5 @@ void CTunePreviewListDlg::OnDestroy() {
 }
 
 void CTunePreviewListDlg::PostNcDestroy() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    m_deleteLater.Schedule(this);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
+#include "platform/ui/deferred_delete.h"
 #include "platform/ui/dialog.h"
 
 #include <memory>
@@ -63,5 +64,5 @@ private:
     CPreviewChain* m_chain;
     int m_nextNumber = 1;
     std::unique_ptr<CToolBarStatic> m_toolBar;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QWidget>
 
 #include <cstdio>
@@ -105,8 +104,8 @@ CString CTunePreviewWnd::FormatIniLine() const {
 
 BOOL CTunePreviewWnd::CreatePreview(CWnd* owner) {
     if (Create(kPreviewExStyle, m_caption.c_str(), kPreviewStyle, owner)) return TRUE;
-    // A window that was made and refused went through PostNcDestroy; one never made goes here.
-    if (!m_deleting) PostNcDestroy();
+    // Also when no window was made; a window made and refused has asked already.
+    PostNcDestroy();
     return FALSE;
 }
 
@@ -266,8 +265,5 @@ void CTunePreviewWnd::OnDestroy() {
 }
 
 void CTunePreviewWnd::PostNcDestroy() {
-    // The window's last message may still be on the stack: the object goes once it has returned.
-    if (m_deleting) return;
-    m_deleting = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    m_deleteLater.Schedule(this);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dialogs/progress_dib_wnd.h"
+#include "platform/ui/deferred_delete.h"
 
 #include <memory>
 
@@ -82,5 +83,5 @@ private:
     std::unique_ptr<CColorTransform> m_transform;
     std::unique_ptr<CLinkRowTransform> m_adapter;
     int m_neverLink = 0;
-    bool m_deleting = false;
+    CDeferredDelete m_deleteLater;
 };
