@@ -1,6 +1,8 @@
 // The colour adaptation value: creation, copies, the active flag and its chunk.
 #include "platform/image/color_adapt.h"
 
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 #include "platform/base/tag_file.h"
 
 #include <algorithm>
@@ -14,7 +16,6 @@ int Clamp100(int v) { return std::clamp(v, -100, 100); }
 // one-curve flag; three curves of u32 point count and i32 x, y per point. docs/formats/color-adapt.md.
 constexpr std::uint32_t kOldSize = 4;
 constexpr std::uint32_t kValuesSize = 28;
-constexpr std::uint32_t kMaxPoints = 256;
 
 void PutWord(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
@@ -34,7 +35,6 @@ public:
         return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                             std::uint32_t(p[3]) << 24);
     }
-    std::uint32_t Left() const { return m_size - m_pos; }
     bool Overrun() const { return m_overrun; }
 
 private:
@@ -46,20 +46,15 @@ private:
 
 bool InRange100(std::int32_t v) { return v >= -100 && v <= 100; }
 
-// A curve with the rules of CWSplinParms::Serialize: 1 to 256 points in 0..255, x rising. 0 when it
-// does not fit its chunk (damaged), -1 when it breaks a rule (garbled), 1 when read.
-int ReadCurve(WordReader& in, CWSplinParms* curve) {
-    const std::uint32_t count = std::uint32_t(in.Next());
-    if (in.Overrun()) return 0;
-    if (count < 1 || count > kMaxPoints) return -1;
-    if (in.Left() / 8 < count) return 0;
-    int lastX = -1;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::int32_t x = in.Next(), y = in.Next();
-        if (x < 0 || x > 255 || y < 0 || y > 255 || x <= lastX) return -1;
-        if (i == 0) *curve = CWSplinParms(x, y, x, y);
-        else curve->InsertPoint(x, y);
-        lastX = x;
+// The three curves as CWSplinParms::Serialize keeps them; 0 when they do not fit the bytes left
+// (damaged), -1 when one breaks the curve rules (garbled), 1 when read.
+int ReadCurves(const std::uint8_t* data, std::uint32_t size, CGradation& gradation) {
+    CMemFile file(data, size);
+    CArchive ar(&file, CArchive::load);
+    try {
+        for (int c = 0; c < 3; ++c) gradation.GetCurve(c).Serialize(ar);
+    } catch (const CArchiveException& e) {
+        return e.m_cause == CArchiveException::endOfFile ? 0 : -1;
     }
     return 1;
 }
@@ -124,16 +119,16 @@ int CColorAdapt::Save(CTagFile& file) const {
     for (int v : {int(m_active), m_brightness, m_contrast, m_balance[0], m_balance[1], m_balance[2],
                   int(m_gradation.GetOneCurve())})
         PutWord(data, std::uint32_t(v));
-    for (int c = 0; c < 3; ++c) {
-        const CWSplinParms& curve = m_gradation.GetCurve(c);
-        PutWord(data, std::uint32_t(curve.GetCount()));
-        for (int i = 0; i < curve.GetCount(); ++i) {
-            int x, y;
-            curve.GetPoint(i, &x, &y);
-            PutWord(data, std::uint32_t(x));
-            PutWord(data, std::uint32_t(y));
+    CMemFile curves;
+    {
+        CArchive ar(&curves, CArchive::store);
+        for (int c = 0; c < 3; ++c) {
+            CWSplinParms curve = m_gradation.GetCurve(c);
+            curve.Serialize(ar);
         }
+        ar.Close();
     }
+    data.insert(data.end(), curves.Data().begin(), curves.Data().end());
     return file.Save(CTag(TAG_COLORADAPT, std::uint32_t(data.size())), data.data());
 }
 
@@ -169,12 +164,10 @@ int CColorAdapt::Load(CTagFile& file) {
         loaded.m_contrast = contrast;
         std::copy(balance, balance + 3, loaded.m_balance);
         loaded.m_gradation.SetOneCurve(oneCurve);
-        for (int c = 0; c < 3; ++c) {
-            const int read = ReadCurve(in, &loaded.m_gradation.GetCurve(c));
-            if (read <= 0) {
-                file.SetError(read == 0 ? TAGFILE_ERR_DAMAGED : TAGFILE_ERR_FORMAT);
-                return 0;
-            }
+        const int read = ReadCurves(data + kValuesSize, tag.size - kValuesSize, loaded.m_gradation);
+        if (read <= 0) {
+            file.SetError(read == 0 ? TAGFILE_ERR_DAMAGED : TAGFILE_ERR_FORMAT);
+            return 0;
         }
         loaded.BuildTables();
     }
