@@ -2,6 +2,7 @@
 // split of long rows over the worker pool and the display rows.
 #include "colormgmt/color_transform.h"
 
+#include "colormgmt/adapt_rows.h"
 #include "colormgmt/app_settings.h"
 #include "colormgmt/channel_profile.h"
 #include "colormgmt/color_link_cache.h"
@@ -129,8 +130,7 @@ CColorTransform::CColorTransform(CImageProfile* source, const CProfileBase* prin
                                  const CProfileBase* intermediate, int noLink) {
     SetFormats(*source, printer, noLink);
     m_colorAdapt = source->GetColorAdapt();
-    m_adapt = m_colorAdapt.ChangesRows() &&
-              (m_inFormat == LINK_FORMAT_RGB || m_inFormat == LINK_FORMAT_CMYK || m_inFormat == LINK_FORMAT_LAB);
+    m_adapt = m_colorAdapt.ChangesRows() && AdaptsFormat(m_inFormat);
     m_routine = SelectRoutine(m_inFormat, m_inChannels, m_outFormat, m_outChannels);
     m_displayRoutine = SelectRoutine(m_inFormat, m_inChannels, LINK_FORMAT_RGB, 3);
     if (!noLink)
@@ -346,14 +346,6 @@ void CColorTransform::ConvertColor(const BYTE* in, BYTE* out, std::size_t count)
         m_routine(*this, in, out, count);
 }
 
-void CColorTransform::AdaptColor(const BYTE* in, BYTE* out, std::size_t count) const {
-    switch (m_inFormat) {
-    case LINK_FORMAT_RGB: return m_colorAdapt.AdaptRgbRow(in, out, int(count));
-    case LINK_FORMAT_CMYK: return m_colorAdapt.AdaptCmykRow(in, out, int(count));
-    case LINK_FORMAT_LAB: return m_colorAdapt.AdaptLabRow(in, out, int(count));
-    }
-}
-
 void CColorTransform::TransformRange(const BYTE* source, BYTE* output, std::size_t count) const {
     if (m_inExtra == 0 && m_outExtra == 0 && !m_adapt)
         ConvertColor(source, output, count);
@@ -408,7 +400,7 @@ void CColorTransform::TransformStaged(const BYTE* source, BYTE* output, std::siz
             colorIn = inWork.data();
         }
         if (m_adapt) {
-            AdaptColor(colorIn, inWork.data(), n);
+            AdaptRowOfFormat(m_colorAdapt, m_inFormat, colorIn, inWork.data(), n);
             colorIn = inWork.data();
         }
         if (m_outExtra == 0) {
@@ -452,7 +444,7 @@ void CColorTransform::TransformDibRow(const BYTE* source, BYTE* output, int coun
         if (m_inFormat == LINK_FORMAT_RGB)
             m_colorAdapt.AdaptDibRow(src, work.data(), int(piece));
         else
-            AdaptColor(src, work.data(), piece);
+            AdaptRowOfFormat(m_colorAdapt, m_inFormat, src, work.data(), piece);
         DisplayRange(work.data(), output + done * 3, piece);
     }
 }

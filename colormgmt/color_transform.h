@@ -69,7 +69,6 @@ private:
     void ConvertColor(const BYTE* in, BYTE* out, std::size_t count) const;
     void TransformStaged(const BYTE* source, BYTE* output, std::size_t count) const;
     // The adaptation's row operation for the source format.
-    void AdaptColor(const BYTE* in, BYTE* out, std::size_t count) const;
     void DisplayRange(const BYTE* source, BYTE* output, std::size_t count);
     void PrepareDisplayLink();
 

@@ -1,6 +1,7 @@
 // The gamut test of single colours.
 #include "colormgmt/gamut_checker.h"
 
+#include "colormgmt/adapt_rows.h"
 #include "colormgmt/channel_profile.h"
 #include "colormgmt/image_profile.h"
 #include "platform/color/mdl_color_link.h"
@@ -50,13 +51,7 @@ BOOL CGamutChecker::IsOutOfGamut(const BYTE* pixel) const {
     if (!m_link)
         return FALSE;
     BYTE adapted[4];
-    if (m_colorAdapt.ChangesRows()) {
-        switch (m_inFormat) {
-        case LINK_FORMAT_CMYK: m_colorAdapt.AdaptCmykRow(pixel, adapted, 1); pixel = adapted; break;
-        case LINK_FORMAT_RGB: m_colorAdapt.AdaptRgbRow(pixel, adapted, 1); pixel = adapted; break;
-        case LINK_FORMAT_LAB: m_colorAdapt.AdaptLabRow(pixel, adapted, 1); pixel = adapted; break;
-        }
-    }
+    if (m_colorAdapt.ChangesRows() && AdaptRowOfFormat(m_colorAdapt, m_inFormat, pixel, adapted, 1)) pixel = adapted;
     BYTE value = 0;
     m_link->Transform(pixel, &value, 1);
     return int(value) > m_threshold ? TRUE : FALSE;
