@@ -90,3 +90,23 @@ function(calderine_screenshot_test name target filter)
   set_tests_properties(${name} PROPERTIES LABELS screenshot
     ENVIRONMENT "CALDERINE_BIN_DIR=${CALDERINE_BIN_DIR};QT_QPA_PLATFORM=xcb;CALDERINE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/ui/lsan_xcb.supp")
 endfunction()
+
+# calderine_generated_files(<target> <generator> <folder> <comment> <out var> <file>...): the build
+# runs the generator (a target of the build) with the folder resources/<folder> of the build tree,
+# where it writes the files named; <target> stands for them, and <out var> gets their paths.
+function(calderine_generated_files target generator folder comment out_var)
+  set(dir ${CMAKE_BINARY_DIR}/resources/${folder})
+  set(files)
+  foreach(name ${ARGN})
+    list(APPEND files ${dir}/${name})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${generator} ${dir}
+    DEPENDS ${generator}
+    COMMENT "${comment}"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${files})
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
