@@ -10,7 +10,6 @@
 #include "engine/abst_img.h"
 #include "platform/base/ini_entries.h"
 #include "platform/base/ini_file.h"
-#include "platform/base/paths.h"
 #include "platform/image/color_adapt.h"
 #include "platform/image/color_adapt_file.h"
 #include "platform/ui/cmd_target.h"
@@ -43,13 +42,12 @@ CColorAdaptSheetParts::~CColorAdaptSheetParts() = default;
 
 CColorAdaptSheet::CColorAdaptSheet(const CAbstImg& image, const CImageProfile& profile, UINT selectPage)
     : CModelessSheet(IDS_COLOR_ADAPT, selectPage), m_toolBar(std::make_unique<CToolBarStatic>(IDR_COLOR_ADAPT_SHEET)) {
-    m_notRgb = image.GetColorModel() != IMG_MODEL_RGB;
-    const CString source = image.GetSourceName();
-    m_chain = std::make_unique<CPreviewChain>(source.c_str(), profile, m_notRgb);
+    m_chain = std::make_unique<CPreviewChain>(image.GetSourceName().c_str(), profile,
+                                              image.GetColorModel() != IMG_MODEL_RGB);
     m_previewList = new CTunePreviewListDlg(m_chain.get());
     CString title;
     AfxLoadString(IDS_COLOR_ADAPT, title);
-    SetTitle((title + " - " + SplitFileName(source.c_str())).c_str());
+    SetTitle((title + " - " + m_chain->GetImageFileName()).c_str());
     m_brightContrast = std::make_unique<CBrightContrastPage>();
     m_colorBalance = std::make_unique<CColorBalancePage>();
     m_gradation = std::make_unique<CGradationPage>();
@@ -66,6 +64,8 @@ CColorAdaptSheet::~CColorAdaptSheet() {
 }
 
 CImageProfile& CColorAdaptSheet::GetEditedProfile() { return m_chain->GetEditedProfile(); }
+
+BOOL CColorAdaptSheet::IsNotRgb() const { return m_chain->GetNotRgb() ? TRUE : FALSE; }
 
 BOOL CColorAdaptSheet::OnInitDialog() {
     CModelessSheet::OnInitDialog();
@@ -115,7 +115,7 @@ void CColorAdaptSheet::UpdateToolBar() {
         m_toolBar->SetButtonStyle(index, style);
     };
     set(ID_ADAPT_AUTO_REFRESH, m_autoRefresh != FALSE, true);
-    set(ID_ADAPT_COLOR_VALUES, m_chain->GetColorValues() != nullptr, !m_notRgb);
+    set(ID_ADAPT_COLOR_VALUES, m_chain->GetColorValues() != nullptr, !IsNotRgb());
 }
 
 std::array<CColorAdaptPage*, 3> CColorAdaptSheet::Pages() const {
@@ -189,7 +189,7 @@ void CColorAdaptSheet::OnSaveFile() {
 }
 
 void CColorAdaptSheet::ShowColorValues(BOOL show) {
-    if (m_notRgb) return;
+    if (IsNotRgb()) return;
     if (CColorValuesDlg* values = m_chain->GetColorValues()) {
         if (show) values->SetActiveWindow();
         else values->DestroyWindow();

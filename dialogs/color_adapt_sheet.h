@@ -57,7 +57,7 @@ public:
     void ShowColorValues(BOOL show);
 
     BOOL GetAutoRefresh() const { return m_autoRefresh; }
-    BOOL IsNotRgb() const { return m_notRgb; }
+    BOOL IsNotRgb() const;
     CPreviewChain& GetChain() { return *m_chain; }
     CTunePreviewListDlg* GetPreviewList() { return m_previewList; }
     CToolBarStatic& GetToolBar() { return *m_toolBar; }
@@ -83,7 +83,6 @@ private:
     // Once created the list deletes itself when its window is gone.
     CTunePreviewListDlg* m_previewList = nullptr;
     bool m_listOwned = true;
-    BOOL m_notRgb = FALSE;
     BOOL m_autoRefresh = TRUE;
     std::unique_ptr<CToolBarStatic> m_toolBar;
 };

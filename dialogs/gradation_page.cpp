@@ -129,7 +129,6 @@ void CGradationPage::LoadFromProfile(const CImageProfile& profile) {
 
 int CGradationPage::StoreToProfile(CImageProfile& profile) {
     if (IsWindow() && !UpdateData(TRUE)) return 0;
-    m_gradation.SetOneCurve(m_mode == kMaster ? TRUE : FALSE);
     CColorAdapt adapt = profile.GetColorAdapt();
     adapt.LookupSetGradation(m_gradation);
     profile.SetColorAdapt(adapt);

@@ -34,7 +34,7 @@ void CPreviewChain::CTransformSet::Clear() {
 
 CPreviewChain::CPreviewChain(const char* imagePath, const CImageProfile& startProfile, int notRgb)
     : m_imagePath(imagePath ? imagePath : ""), m_imageFileName(SplitFileName(m_imagePath.c_str())),
-      m_startProfile(startProfile), m_startWorking(std::make_unique<CImageProfile>(startProfile)),
+      m_startProfile(std::make_unique<CImageProfile>(startProfile)),
       m_editedProfile(std::make_unique<CImageProfile>(startProfile)), m_notRgb(notRgb) {}
 
 CPreviewChain::~CPreviewChain() {
@@ -44,8 +44,7 @@ CPreviewChain::~CPreviewChain() {
 }
 
 CImageProfile& CPreviewChain::GetEditedProfile() { return *m_editedProfile; }
-const CImageProfile& CPreviewChain::GetStartProfile() const { return m_startProfile; }
-CImageProfile& CPreviewChain::GetStartWorkingProfile() { return *m_startWorking; }
+CImageProfile& CPreviewChain::GetStartProfile() { return *m_startProfile; }
 
 void CPreviewChain::SetColorValues(CColorValuesDlg* dlg) { m_colorValues = dlg; }
 
@@ -53,7 +52,7 @@ void CPreviewChain::Rebuild() {
     if (!m_colorValues) return;
     m_colorValues->SetTransforms(nullptr, nullptr, nullptr, nullptr);
     const CProfileBase* printer = GetPrinterProfile();
-    m_start.Make(*m_startWorking, printer);
+    m_start.Make(*m_startProfile, printer);
     m_edited.Make(*m_editedProfile, printer);
 }
 

@@ -18,17 +18,15 @@ class CRgbProfile;
 
 class CPreviewChain : public CObject {
 public:
-    // startProfile is not owned and must outlive the chain; the chain edits a copy of it.
+    // The chain keeps two copies of startProfile: one as it is and one to edit.
     CPreviewChain(const char* imagePath, const CImageProfile& startProfile, int notRgb);
     ~CPreviewChain() override;
     CPreviewChain(const CPreviewChain&) = delete;
     CPreviewChain& operator=(const CPreviewChain&) = delete;
 
     CImageProfile& GetEditedProfile();
-    const CImageProfile& GetStartProfile() const;
-    // The starting profile as the transforms read it: a copy taken at construction, as the
-    // transforms take a profile they may update (its block path).
-    CImageProfile& GetStartWorkingProfile();
+    // Not const: the transforms made on it may update it (its block path).
+    CImageProfile& GetStartProfile();
     int GetNotRgb() const { return m_notRgb; }
 
     // The values window (not owned); null when it closes.
@@ -62,8 +60,7 @@ private:
 
     CString m_imagePath;
     CString m_imageFileName;
-    const CImageProfile& m_startProfile;
-    std::unique_ptr<CImageProfile> m_startWorking;
+    std::unique_ptr<CImageProfile> m_startProfile;
     std::unique_ptr<CImageProfile> m_editedProfile;
     CColorValuesDlg* m_colorValues = nullptr;
     CTransformSet m_start;

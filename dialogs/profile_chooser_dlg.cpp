@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-
 namespace {
 
 constexpr DWORD kListFlags = 161;  // sorted, files only, mask without regard to case

@@ -72,7 +72,7 @@ void CSliderPage::DoDataExchange(CDataExchange* pDX) {
         CString text;
         GetDlgItemText(kEditBase + i, text);
         int value;
-        if (ParseValue(text, value)) PlaceControls(i, value);
+        if (ParseValue(text, value)) ShowValue(i, value, kEditBase + i);
     }
     if (!pDX->m_bSaveAndValidate) m_lastParse = true;
 }
@@ -94,12 +94,6 @@ bool CSliderPage::ReadBack() {
     }
     m_values = values;
     return true;
-}
-
-void CSliderPage::PlaceControls(int index, int value) {
-    const int pos = std::clamp(value - kValueMin, 0, kRange);
-    if (auto* slider = GetDlgItemAs<CSliderCtrl>(kSliderBase + index)) slider->SetPos(pos);
-    if (auto* spin = GetDlgItemAs<CSpinButtonCtrl>(kSpinBase + index)) spin->SetPos(pos);
 }
 
 void CSliderPage::ShowValue(int index, int value, int exceptId) {

@@ -46,7 +46,6 @@ private:
     // it to the other values when linked, and tells the sheet.
     void ValueMoved(int index, int value, int sourceId);
     void ShowValue(int index, int value, int exceptId);
-    void PlaceControls(int index, int value);
 
     std::vector<int> m_values;
     bool m_lastParse = true;

@@ -201,7 +201,7 @@ void CTunePreviewWnd::Update() {
     m_transform.reset();
     const CProfileBase* proof = m_managed && m_proof ? CPreviewChain::GetPrinterProfile() : nullptr;
     const int noLink = m_neverLink || !m_managed ? 1 : 0;
-    CImageProfile& profile = m_adapted ? m_chain->GetEditedProfile() : m_chain->GetStartWorkingProfile();
+    CImageProfile& profile = m_adapted ? m_chain->GetEditedProfile() : m_chain->GetStartProfile();
     m_transform = std::make_unique<CColorTransform>(&profile, CPreviewChain::GetMonitorProfile(), proof, noLink);
     // Builds the display link here, on the window thread.
     m_adapter = std::make_unique<CLinkRowTransform>(m_transform.get());
