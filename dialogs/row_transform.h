@@ -24,4 +24,5 @@ public:
 
 private:
     CColorTransform* m_transform;
+    bool m_rgbSource = false;  // the transform reads 3-byte RGB pixels, as the rows are
 };

@@ -5,9 +5,12 @@
 // window menu, and the colour values of the pixel under the mouse.
 #include "dialogs/tune_preview_list_dlg.h"
 
+#include "colormgmt/color_transform.h"
 #include "colormgmt/image_profile.h"
+#include "colormgmt/rgb_profile.h"
 #include "dialogs/color_values_dlg.h"
 #include "dialogs/preview_chain.h"
+#include "dialogs/row_transform.h"
 #include "dialogs/settings_dialogs.h"
 #include "dialogs/tool_wnd.h"
 #include "dialogs/tune_preview_dlg.h"
@@ -251,6 +254,25 @@ TEST_F(TunePreviewsTest, ACmykImageIsMarkedAsNotColourManaged) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(m_list->GetPreview(i)->GetNoManagementMark(), 1);
         EXPECT_EQ(Title(*m_list->GetPreview(i)), Captions()[size_t(i)] + " - not colour managed");
+    }
+}
+
+// The snapshot's 3-byte rows never go through a CMYK transform, whose pixels are 4 bytes: they show
+// the adaptation alone (ASan holds the row bounds).
+TEST_F(TunePreviewsTest, ACmykImagesPreviewRowsShowTheAdaptationAlone) {
+    CImageProfile cmyk;
+    cmyk.SetCmyk(4);
+    const std::vector<BYTE> row = {10, 20, 30, 200, 150, 100, 0, 128, 255};
+    for (int brightness : {0, 40}) {
+        CColorAdapt adapt;
+        adapt.LookupSetHellKontr(brightness, 0);
+        cmyk.SetColorAdapt(adapt);
+        CColorTransform transform(&cmyk, CPreviewChain::GetMonitorProfile(), nullptr, 1);
+        CLinkRowTransform rows(&transform);
+        std::vector<BYTE> out(row.size()), expected(row.size());
+        rows.ConvertRow(row.data(), out.data(), 3);
+        adapt.AdaptDibRow(row.data(), expected.data(), 3);
+        EXPECT_EQ(out, brightness ? expected : row) << brightness;
     }
 }
 
